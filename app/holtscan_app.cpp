@@ -1,0 +1,58 @@
+// Start-up and the application's commands.
+#include "app/holtscan_app.h"
+
+#include <memory>
+
+#include "about/about_box.h"
+#include "app/holtscan_doc.h"
+#include "app/main_frame.h"
+#include "app/resource.h"
+#include "framework/doc.h"
+#include "winlist/holtscan_view.h"
+
+namespace {
+
+const CommandEntry<CHoltscanApp> kAppCommands[] = {
+    Command(ID_APP_ABOUT, &CHoltscanApp::OnShowAbout),
+    Command(ID_FILE_NEW, &CHoltscanApp::OnFileNewCommand),
+    Command(ID_FILE_OPEN, &CHoltscanApp::OnFileOpenCommand),
+    Command(ID_FILE_PRINT_SETUP, &CHoltscanApp::OnFilePrintSetupCommand),
+};
+
+}  // namespace
+
+bool CHoltscanApp::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<CHoltscanApp>(this, kAppCommands, id, ui) || CWinApp::OnCmdMsg(id, ui);
+}
+
+BOOL CHoltscanApp::InitInstance()
+{
+    SetRegistryKey("Kelderwick");
+    LoadStdProfileSettings(4);
+
+    AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_APP_FRAME, RuntimeClassOf<CHoltscanDoc>(),
+                                                        RuntimeClassOf<CMainFrame>(),
+                                                        RuntimeClassOf<CHoltscanView>()));
+
+    CommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+
+    // The caption rule has just put "Untitled - " in front; start-up shows
+    // the plain title.
+    std::string title;
+    GetDocTemplate()->GetDocString(title, CDocTemplate::windowTitle);
+    m_pMainWnd->SetWindowText(title);
+    return TRUE;
+}
+
+void CHoltscanApp::OnShowAbout()
+{
+    CAboutBox about;
+    about.DoModal();
+}

@@ -1,0 +1,16 @@
+// CHoltscanApp: start-up, the profile root, the document template and the
+// application's commands.
+#pragma once
+
+#include "framework/app.h"
+
+class CHoltscanApp : public CWinApp {
+public:
+    BOOL InitInstance() override;
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+    void OnShowAbout();
+    void OnFileNewCommand() { OnFileNew(); }
+    void OnFileOpenCommand() { OnFileOpen(); }
+    void OnFilePrintSetupCommand() { OnFilePrintSetup(); }
+};

@@ -1,0 +1,4 @@
+// The one application object.
+#include "app/holtscan_app.h"
+
+CHoltscanApp theApp;

@@ -1,0 +1,449 @@
+// The application object, the message loop and the registry profile.
+#include "framework/app.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/doc.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/registry.h"
+#include "framework/view.h"
+#include "framework/wnd.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+const CommandEntry<CWinApp> kAppCommands[] = {
+    Command(ID_APP_EXIT, &CWinApp::OnAppExit),
+    CommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile),
+};
+
+}  // namespace
+
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    return ::GetModuleHandleA(nullptr);
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT helpId)
+{
+    (void)helpId;
+    CWinApp* app = AfxGetApp();
+    HWND owner = ::GetActiveWindow();
+    if (!owner && app && app->m_pMainWnd && ::IsWindowVisible(app->m_pMainWnd->m_hWnd))
+        owner = app->m_pMainWnd->m_hWnd;
+    const char* caption = app && !app->m_pszAppName.empty() ? app->m_pszAppName.c_str() : nullptr;
+    return ::MessageBoxA(owner, text, caption, type);
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId)
+{
+    return AfxMessageBox(LoadResString(stringId).c_str(), type, helpId);
+}
+
+// --- recent files ----------------------------------------------------------
+
+CRecentFileList::CRecentFileList(std::string section, std::string entryFormat, size_t size)
+    : m_section(std::move(section)), m_entryFormat(std::move(entryFormat)), m_size(size)
+{
+}
+
+void CRecentFileList::Add(const std::string& path)
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (::lstrcmpiA(m_entries[i].c_str(), path.c_str()) == 0) {
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    m_entries.insert(m_entries.begin(), path);
+    if (m_entries.size() > m_size)
+        m_entries.resize(m_size);
+}
+
+void CRecentFileList::Remove(size_t index)
+{
+    if (index < m_entries.size())
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+static std::string EntryName(const std::string& format, size_t n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, format.c_str(), static_cast<int>(n));
+    return name;
+}
+
+void CRecentFileList::ReadList()
+{
+    m_entries.clear();
+    for (size_t i = 1; i <= m_size; ++i) {
+        std::string path = g_app->GetProfileString(m_section.c_str(), EntryName(m_entryFormat, i).c_str());
+        if (!path.empty())
+            m_entries.push_back(path);
+    }
+}
+
+void CRecentFileList::WriteList()
+{
+    // The section is written anew, so entries that fell off the end go too.
+    g_app->DeleteProfileSection(m_section.c_str());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        g_app->WriteProfileString(m_section.c_str(), EntryName(m_entryFormat, i + 1).c_str(), m_entries[i].c_str());
+}
+
+// --- application -----------------------------------------------------------
+
+CWinApp::CWinApp(const char* appName)
+{
+    if (appName)
+        m_pszAppName = appName;
+    g_app = this;
+}
+
+CWinApp::~CWinApp()
+{
+    m_templates.clear();
+    if (m_hDevMode)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        ::GlobalFree(m_hDevNames);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CWinApp::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<CWinApp>(this, kAppCommands, id, ui);
+}
+
+void CWinApp::SetRegistryKey(const char* key)
+{
+    m_pszRegistryKey = key;
+    m_pszProfileName = m_pszAppName;
+}
+
+std::string CWinApp::GetAppRegistryPath() const
+{
+    if (m_pszRegistryKey.empty())
+        return {};
+    return "Software\\" + m_pszRegistryKey + "\\" + m_pszProfileName;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxMRU)
+{
+    if (maxMRU > 0) {
+        m_pRecentFileList = std::make_unique<CRecentFileList>("Recent File List", "File%d", maxMRU);
+        m_pRecentFileList->ReadList();
+    }
+    m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0);
+}
+
+void CWinApp::TouchAppKey()
+{
+    // The profile's own key exists from its first use on, like a store that
+    // has been opened.
+    if (!m_appKeyTouched && !m_pszRegistryKey.empty())
+        m_appKeyTouched = static_cast<bool>(registry::Create(HKEY_CURRENT_USER, GetAppRegistryPath()));
+}
+
+UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue)
+{
+    TouchAppKey();
+    DWORD value = 0;
+    if (registry::ReadDword(GetAppRegistryPath() + "\\" + section, entry, value))
+        return value;
+    return static_cast<UINT>(defaultValue);
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
+{
+    return registry::WriteDword(GetAppRegistryPath() + "\\" + section, entry, static_cast<DWORD>(value));
+}
+
+std::string CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue)
+{
+    TouchAppKey();
+    std::string value;
+    if (registry::ReadString(GetAppRegistryPath() + "\\" + section, entry, value))
+        return value;
+    return defaultValue ? defaultValue : "";
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value)
+{
+    return registry::WriteString(GetAppRegistryPath() + "\\" + section, entry, value);
+}
+
+BOOL CWinApp::DeleteProfileSection(const char* section)
+{
+    return registry::DeleteTree(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section);
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl)
+{
+    tmpl->LoadTemplate();
+    m_templates.push_back(std::move(tmpl));
+}
+
+void CWinApp::ParseCommandLine(CommandLineInfo& info)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < __argc; ++i)
+        args.emplace_back(__argv[i]);
+    info = holtscan::ParseCommandLine(args);
+}
+
+BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
+{
+    m_cmdInfo = info;
+    switch (info.m_nShellCommand) {
+    case ShellCommand::FileNew:
+    case ShellCommand::FileDDE:  // no conversation is offered: start as usual
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case ShellCommand::FileOpen:
+        return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
+    case ShellCommand::FilePrint:
+    case ShellCommand::FilePrintTo:
+        m_nCmdShow = SW_HIDE;
+        if (OpenDocumentFile(info.m_strFileName.c_str()) && m_pMainWnd) {
+            if (info.m_nShellCommand == ShellCommand::FilePrintTo)
+                CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
+            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        }
+        return FALSE;
+    case ShellCommand::AppUnregister:
+        Unregister();
+        if (!info.m_bRunEmbedded)
+            AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    case ShellCommand::FileNothing:
+        return FALSE;
+    }
+    return FALSE;
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path)
+{
+    CDocTemplate* tmpl = GetDocTemplate();
+    return tmpl ? tmpl->OpenDocumentFile(path) : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(const char* path)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+void CWinApp::CloseAllDocuments(bool endSession)
+{
+    for (auto& t : m_templates)
+        t->CloseAllDocuments(endSession);
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (auto& t : m_templates)
+        if (CDocument* doc = t->GetOnlyDocument())
+            if (!doc->SaveModified())
+                return FALSE;
+    return TRUE;
+}
+
+void CWinApp::OnFileNew()
+{
+    if (CDocTemplate* tmpl = GetDocTemplate())
+        tmpl->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    char path[MAX_PATH] = "";
+    std::string filter = LoadResString(AFX_IDS_ALLFILTER);
+    if (filter.empty())
+        filter = "All Files (*.*)";
+    filter.push_back('\0');
+    filter += "*.*";
+    filter.push_back('\0');
+    const std::string title = LoadResString(AFX_IDS_OPENFILE);
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (::GetOpenFileNameA(&ofn))
+        OpenDocumentFile(path);
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CWinApp::OnOpenRecentFile(UINT id)
+{
+    if (!m_pRecentFileList)
+        return;
+    const size_t index = id - ID_FILE_MRU_FILE1;
+    if (index >= m_pRecentFileList->Entries().size())
+        return;
+    const std::string path = m_pRecentFileList->Entries()[index];
+    if (!OpenDocumentFile(path.c_str()))
+        m_pRecentFileList->Remove(index);
+}
+
+BOOL CWinApp::Unregister()
+{
+    m_bUnregistered = true;
+    std::string typeId;
+    if (CDocTemplate* tmpl = GetDocTemplate())
+        tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId);
+    if (!typeId.empty())
+        registry::DeleteTree(HKEY_CLASSES_ROOT, typeId);
+    if (m_pszRegistryKey.empty())
+        return TRUE;
+    registry::DeleteTree(HKEY_CURRENT_USER, GetAppRegistryPath());
+    const std::string company = "Software\\" + m_pszRegistryKey;
+    if (!registry::HasSubkeys(HKEY_CURRENT_USER, company))
+        registry::DeleteTree(HKEY_CURRENT_USER, company);
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    if (!m_bUnregistered) {
+        if (m_pRecentFileList)
+            m_pRecentFileList->WriteList();
+        if (m_nNumPreviewPages != 0)
+            WriteProfileInt("Settings", "PreviewPages", static_cast<int>(m_nNumPreviewPages));
+    }
+    return static_cast<int>(m_msgCur.wParam);
+}
+
+bool CWinApp::IsIdleMessage(const MSG& msg)
+{
+    // Mouse moves that do not move, paints and the caret blink do not
+    // change any command state.
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+        if (m_nLastMouseMsg == msg.message && m_ptLastMouse.x == msg.pt.x && m_ptLastMouse.y == msg.pt.y)
+            return false;
+        m_ptLastMouse = msg.pt;
+        m_nLastMouseMsg = msg.message;
+        return true;
+    }
+    return msg.message != WM_PAINT && msg.message != 0x0118;
+}
+
+BOOL CWinApp::OnIdle(LONG count)
+{
+    if (count == 0 && m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) {
+        m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+        m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, true);
+    }
+    return FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* msg)
+{
+    HWND top = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
+        if (CWnd* w = CWnd::FromHandlePermanent(h))
+            if (w->PreTranslateMessage(msg))
+                return TRUE;
+        if (h == top)
+            return FALSE;
+    }
+    // A floating bar's window is not the main window's child: the main
+    // window still translates its keys.
+    if (top && msg->hwnd && ::GetAncestor(msg->hwnd, GA_ROOTOWNER) == top)
+        if (CWnd* w = CWnd::FromHandlePermanent(top))
+            return w->PreTranslateMessage(msg);
+    return FALSE;
+}
+
+int CWinApp::Run()
+{
+    bool idle = true;
+    LONG idleCount = 0;
+    for (;;) {
+        while (idle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount++))
+                idle = false;
+        }
+        const BOOL got = ::GetMessageA(&m_msgCur, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            break;
+        if (!PreTranslateMessage(&m_msgCur)) {
+            ::TranslateMessage(&m_msgCur);
+            ::DispatchMessageA(&m_msgCur);
+        }
+        if (IsIdleMessage(m_msgCur)) {
+            idle = true;
+            idleCount = 0;
+        }
+    }
+    return ExitInstance();
+}
+
+int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
+{
+    (void)prev;
+    (void)cmdLine;
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return -1;
+    app->m_hInstance = instance;
+    app->m_nCmdShow = cmdShow;
+    char exe[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string name = exe;
+    if (auto slash = name.find_last_of("\\/"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (auto dot = name.find_last_of('.'); dot != std::string::npos)
+        name.erase(dot);
+    app->m_pszExeName = name;
+    if (app->m_pszAppName.empty()) {
+        app->m_pszAppName = LoadResString(AFX_IDS_APP_TITLE);
+        if (app->m_pszAppName.empty())
+            app->m_pszAppName = name;
+    }
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&icc);
+
+    int result = 0;
+    if (!app->InitApplication() || !app->InitInstance()) {
+        if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->m_hWnd))
+            app->m_pMainWnd->DestroyWindow();
+        // Leave no quit message behind for a loop that will not run.
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        result = app->ExitInstance();
+    } else {
+        result = app->Run();
+    }
+    return result;
+}
+
+extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
+{
+    return AfxWinMain(instance, prev, cmdLine, cmdShow);
+}

@@ -1,0 +1,123 @@
+// The application object: entry point, message loop with idle processing,
+// the registry profile, the recent-file list, the document template and the
+// application-level commands New, Open, Print Setup and Exit.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/cmdtarget.h"
+#include "framework/command_line.h"
+
+using holtscan::CommandLineInfo;
+using holtscan::ShellCommand;
+
+class CDocTemplate;
+class CDocument;
+class CWnd;
+
+// The most recently opened files, newest first.
+class CRecentFileList {
+public:
+    CRecentFileList(std::string section, std::string entryFormat, size_t size);
+    void Add(const std::string& path);
+    void Remove(size_t index);
+    size_t GetSize() const { return m_size; }
+    const std::vector<std::string>& Entries() const { return m_entries; }
+    void ReadList();
+    void WriteList();
+
+private:
+    std::string m_section;
+    std::string m_entryFormat;
+    size_t m_size;
+    std::vector<std::string> m_entries;
+};
+
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    std::string m_pszAppName;
+    std::string m_pszExeName;
+    std::string m_pszRegistryKey;
+    std::string m_pszProfileName;
+    HINSTANCE m_hInstance = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    CWnd* m_pMainWnd = nullptr;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    UINT m_nNumPreviewPages = 0;
+    HGLOBAL m_hDevMode = nullptr;   // the printer chosen in Print Setup
+    HGLOBAL m_hDevNames = nullptr;
+    bool m_bUnregistered = false;   // set by the unregister command line
+    CommandLineInfo m_cmdInfo;      // as ProcessShellCommand last saw it
+
+    virtual BOOL InitApplication() { return TRUE; }
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance();
+    virtual int Run();
+    // Idle work; count is how often it ran since the last message. True
+    // asks for more idle time.
+    virtual BOOL OnIdle(LONG count);
+    // The message goes to each window from its target up to the main
+    // window, then to the main window's accelerators.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+
+    void SetRegistryKey(const char* key);
+    void LoadStdProfileSettings(UINT maxMRU = 4);
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "");
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+    // Removes a whole section; false when it could not be removed.
+    BOOL DeleteProfileSection(const char* section);
+    // The key HKCU\Software\<registry key>\<profile name>; empty without a key.
+    std::string GetAppRegistryPath() const;
+
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
+    CDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
+    void ParseCommandLine(CommandLineInfo& info);
+    BOOL ProcessShellCommand(CommandLineInfo& info);
+    virtual CDocument* OpenDocumentFile(const char* path);
+    virtual void AddToRecentFileList(const char* path);
+    void CloseAllDocuments(bool endSession);
+    BOOL SaveAllModified();
+
+    // Standard commands; a derived application lists the ones it offers.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    void OnOpenRecentFile(UINT id);
+
+    // The printer chosen in Print Setup, or the default printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+    // Unregistration: the shell's file type and the profile tree.
+    BOOL Unregister();
+
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+    MSG m_msgCur{};
+
+private:
+    bool IsIdleMessage(const MSG& msg);
+    void TouchAppKey();
+    bool m_appKeyTouched = false;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    POINT m_ptLastMouse{-1, -1};
+    UINT m_nLastMouseMsg = 0;
+};
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetResourceHandle();
+// A modal message box with the application's name as its caption, owned
+// by the active window.
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
+
+// The entry point's work: initialise, InitInstance, the loop, ExitInstance.
+int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow);

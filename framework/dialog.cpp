@@ -1,0 +1,214 @@
+// Dialogs, data exchange and control wrappers.
+#include "framework/dialog.h"
+
+#include "framework/app.h"
+
+const CRuntimeClass CDialog::kRuntimeClass = MakeRuntimeClass<CDialog, CWnd>("CDialog");
+const CRuntimeClass CStatic::kRuntimeClass = MakeRuntimeClass<CStatic, CWnd>("CStatic");
+const CRuntimeClass CToolTipCtrl::kRuntimeClass = MakeRuntimeClass<CToolTipCtrl, CWnd>("CToolTipCtrl");
+
+namespace {
+
+const CommandEntry<CDialog> kDialogCommands[] = {
+    Command(IDOK, &CDialog::OnOK),
+    Command(IDCANCEL, &CDialog::OnCancel),
+};
+
+// Dialog messages are handled in the window procedure; this one only lets
+// WM_INITDIALOG's focus choice through.
+INT_PTR CALLBACK NullDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+}  // namespace
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control)
+{
+    if (control.m_hWnd)
+        return;
+    control.SubclassWindow(::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id));
+}
+
+bool CDialog::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<CDialog>(this, kDialogCommands, id, ui);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate != FALSE);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    m_bModalDone = true;
+    // Wake the modal loop even when nothing else is queued.
+    if (m_hWnd)
+        ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg)
+{
+    return ::IsDialogMessageA(m_hWnd, msg);
+}
+
+INT_PTR CDialog::DoModal()
+{
+    HINSTANCE inst = AfxGetResourceHandle();
+    HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA(m_nIDHelp), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
+    if (!res)
+        return -1;
+    auto* tmpl = static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(inst, res)));
+    if (!tmpl)
+        return -1;
+
+    // The owner: the given parent, else the main window, else the active one.
+    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    if (!owner && AfxGetApp() && AfxGetApp()->m_pMainWnd)
+        owner = AfxGetApp()->m_pMainWnd->m_hWnd;
+    if (!owner)
+        owner = ::GetActiveWindow();
+    if (owner)
+        owner = ::GetAncestor(owner, GA_ROOT);
+    const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+
+    m_bModalDone = false;
+    m_nModalResult = -1;
+    HookWindowCreate(this);
+    HWND hwnd = ::CreateDialogIndirectParamA(inst, tmpl, owner, &NullDialogProc, 0);
+    UnhookWindowCreate();
+    if (!hwnd)
+        return -1;
+
+    if (ownerWasEnabled)
+        ::EnableWindow(owner, FALSE);
+    ShowWindow(SW_SHOW);
+
+    MSG msg;
+    while (!m_bModalDone && m_hWnd) {
+        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // Quitting: leave the loop and hand the quit on.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        bool eaten = false;
+        for (HWND h = msg.hwnd; h && !eaten; h = ::GetParent(h)) {
+            if (CWnd* w = FromHandlePermanent(h))
+                eaten = w->PreTranslateMessage(&msg) != FALSE;
+            if (h == m_hWnd)
+                break;
+        }
+        if (!eaten) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+
+    if (ownerWasEnabled)
+        ::EnableWindow(owner, TRUE);
+    if (owner && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(owner);
+    if (m_hWnd)
+        ::DestroyWindow(m_hWnd);
+    return m_nModalResult;
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        // Centre over the owner, as a template at 0, 0 asks for.
+        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+        RECT ro, rd;
+        if (owner && ::IsWindowVisible(owner))
+            ::GetWindowRect(owner, &ro);
+        else
+            ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
+        ::GetWindowRect(m_hWnd, &rd);
+        const int w = rd.right - rd.left;
+        const int h = rd.bottom - rd.top;
+        ::SetWindowPos(m_hWnd, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
+                       ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return OnInitDialog();
+    }
+    case WM_CLOSE:
+        OnCancel();
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
+{
+    return CWnd::CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, nullptr);
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id)
+{
+    TTTOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = 0;
+    ti.hwnd = wnd->m_hWnd;
+    ti.uId = id;
+    if (rect)
+        ti.rect = *rect;
+    else
+        wnd->GetClientRect(&ti.rect);
+    ti.hinst = nullptr;
+    ti.lpszText = const_cast<char*>(text.c_str());
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+}
+
+void CToolTipCtrl::UpdateTipText(const std::string& text, CWnd* wnd, UINT id)
+{
+    TTTOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.hwnd = wnd->m_hWnd;
+    ti.uId = id;
+    ti.lpszText = const_cast<char*>(text.c_str());
+    SendMessage(TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CToolTipCtrl::RelayEvent(MSG* msg)
+{
+    SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+}
+
+std::string CToolTipCtrl::GetText(CWnd* wnd, UINT id) const
+{
+    char buf[1024] = "";
+    TTTOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.hwnd = wnd->m_hWnd;
+    ti.uId = id;
+    ti.lpszText = buf;
+    SendMessage(TTM_GETTEXTA, sizeof buf, reinterpret_cast<LPARAM>(&ti));
+    return buf;
+}

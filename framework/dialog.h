@@ -1,0 +1,99 @@
+// Dialogs from templates, run modally with the framework's own loop so that
+// controls see PreTranslateMessage; data exchange binding controls to
+// objects; the static control, tooltip control and font wrappers.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "framework/wnd.h"
+
+class CDialog;
+
+// One pass of data exchange between a dialog and its members.
+class CDataExchange {
+public:
+    CDataExchange(CDialog* dlg, bool saveAndValidate) : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
+    CDialog* m_pDlgWnd;
+    bool m_bSaveAndValidate;
+};
+
+// Binds dialog control id to control on the first exchange; later
+// exchanges find it bound and do nothing.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+
+class CDialog : public CWnd {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+
+    // Shows the dialog and returns the value given to EndDialog.
+    virtual INT_PTR DoModal();
+    void EndDialog(int result);
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    UINT m_nIDHelp;
+    CWnd* m_pParentWnd;
+    bool m_bModalDone = false;
+    int m_nModalResult = -1;
+};
+
+class CStatic : public CWnd {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+};
+
+class CToolTipCtrl : public CWnd {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+
+    // A "tooltips_class32" pop-up owned by parent.
+    BOOL Create(CWnd* parent, DWORD style = 0);
+    BOOL AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id);
+    void UpdateTipText(const std::string& text, CWnd* wnd, UINT id);
+    void RelayEvent(MSG* msg);
+    std::string GetText(CWnd* wnd, UINT id) const;
+};
+
+// An owned font handle.
+class CFont {
+public:
+    CFont() = default;
+    ~CFont() { DeleteObject(); }
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    BOOL CreateFontIndirect(const LOGFONTA* lf)
+    {
+        DeleteObject();
+        m_hObject = ::CreateFontIndirectA(lf);
+        return m_hObject != nullptr;
+    }
+    void DeleteObject()
+    {
+        if (m_hObject)
+            ::DeleteObject(m_hObject);
+        m_hObject = nullptr;
+    }
+    HFONT GetSafeHandle() const { return m_hObject; }
+    operator HFONT() const { return m_hObject; }
+
+private:
+    HFONT m_hObject = nullptr;
+};

@@ -1,0 +1,316 @@
+// Documents and the single-document template.
+#include "framework/doc.h"
+
+#include <algorithm>
+
+#include "framework/app.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/view.h"
+
+const CRuntimeClass CDocument::kRuntimeClass = MakeRuntimeClass<CDocument, CObject>("CDocument");
+
+namespace {
+
+const CommandEntry<CDocument> kDocumentCommands[] = {
+    Command(ID_FILE_CLOSE, &CDocument::OnFileClose),
+    Command(ID_FILE_SAVE, &CDocument::OnFileSave),
+    Command(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
+};
+
+// The system's words for the last error, without the trailing line break.
+std::string LastErrorText(DWORD error)
+{
+    char* text = nullptr;
+    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string s = text ? text : "";
+    if (text)
+        ::LocalFree(text);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+CDocument::~CDocument() = default;
+
+bool CDocument::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<CDocument>(this, kDocumentCommands, id, ui);
+}
+
+void CDocument::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+    UpdateFrameCounts();
+}
+
+void CDocument::SetPathName(const std::string& path, bool addToMRU)
+{
+    char full[MAX_PATH * 2] = "";
+    char* filePart = nullptr;
+    const DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, &filePart);
+    m_strPathName = (n > 0 && n < sizeof full) ? full : path;
+    std::string title = m_strPathName;
+    if (auto slash = title.find_last_of("\\/"); slash != std::string::npos)
+        title.erase(0, slash + 1);
+    SetTitle(title);
+    if (addToMRU)
+        AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
+}
+
+BOOL CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char* path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        AfxMessageBox((std::string(path) + "\n\n" + LoadResString(AFX_IDP_FILE_IS_DIRECTORY)).c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Others may read the file meanwhile but not change it.
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        AfxMessageBox((LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + path + "\n" + LastErrorText(error))
+                          .c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    DeleteContents();
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+        CArchive ar(file, CArchive::load);
+        Serialize(ar);
+    }
+    ::CloseHandle(file);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char* path)
+{
+    (void)path;
+    // The document holds nothing, so no file is ever written or replaced.
+    AfxMessageBox(AFX_IDP_SAVE_NOTHING, MB_OK | MB_ICONINFORMATION);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnFileSave()
+{
+    OnSaveDocument(m_strPathName.c_str());
+}
+
+void CDocument::OnFileSaveAs()
+{
+    OnSaveDocument(nullptr);
+}
+
+void CDocument::OnFileClose()
+{
+    if (SaveModified())
+        OnCloseDocument();
+}
+
+BOOL CDocument::SaveModified()
+{
+    return IsModified() ? OnSaveDocument(m_strPathName.c_str()) : TRUE;
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame)
+{
+    (void)frame;
+    return SaveModified();
+}
+
+void CDocument::OnCloseDocument()
+{
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : m_viewList)
+        if (CFrameWnd* f = view->GetParentFrame(); f && std::find(frames.begin(), frames.end(), f) == frames.end())
+            frames.push_back(f);
+    for (CFrameWnd* f : frames)
+        f->DestroyWindow();
+    DeleteContents();
+    if (m_bAutoDelete && m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);  // deletes this
+}
+
+void CDocument::AddView(CView* view)
+{
+    m_viewList.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    std::erase(m_viewList, view);
+    view->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    for (CView* view : m_viewList)
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+}
+
+void CDocument::UpdateFrameCounts()
+{
+    for (CView* view : m_viewList)
+        if (CFrameWnd* f = view->GetParentFrame())
+            f->OnUpdateFrameTitle(TRUE);
+}
+
+// --- templates ---------------------------------------------------------------
+
+CDocTemplate::CDocTemplate(UINT resourceId, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
+                           const CRuntimeClass* viewClass)
+    : m_nIDResource(resourceId), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass)
+{
+}
+
+void CDocTemplate::LoadTemplate()
+{
+    m_strDocStrings = LoadResString(m_nIDResource);
+}
+
+BOOL CDocTemplate::GetDocString(std::string& out, DocStringIndex index) const
+{
+    out.clear();
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = m_strDocStrings.find('\n', start);
+        if (start == std::string::npos)
+            return FALSE;
+        ++start;
+    }
+    const size_t end = m_strDocStrings.find('\n', start);
+    out = m_strDocStrings.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return TRUE;
+}
+
+CDocument* CDocTemplate::CreateNewDocument()
+{
+    CObject* obj = m_pDocClass->CreateObject();
+    auto* doc = static_cast<CDocument*>(obj);
+    if (doc)
+        doc->m_pDocTemplate = this;
+    return doc;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
+{
+    CCreateContext context;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pCurrentDoc = doc;
+    context.m_pNewDocTemplate = this;
+    auto* frame = static_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
+    if (!frame)
+        return nullptr;
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
+        // A frame whose window never came to life is still ours to delete.
+        if (!frame->IsWindow())
+            delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible)
+{
+    frame->InitialUpdateFrame(doc, makeVisible);
+}
+
+void CDocTemplate::SetDefaultTitle(CDocument* doc)
+{
+    std::string title;
+    if (!GetDocString(title, docName) || title.empty())
+        title = LoadResString(AFX_IDS_UNTITLED);
+    if (title.empty())
+        title = "Untitled";
+    doc->SetTitle(title);
+}
+
+void CDocTemplate::CloseAllDocuments(bool endSession)
+{
+    (void)endSession;
+    if (CDocument* doc = GetOnlyDocument())
+        doc->OnCloseDocument();
+}
+
+CSingleDocTemplate::~CSingleDocTemplate() = default;
+
+void CSingleDocTemplate::RemoveDocument(CDocument* doc)
+{
+    if (m_pOnlyDoc.get() == doc)
+        m_pOnlyDoc.reset();
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible)
+{
+    CDocument* doc = m_pOnlyDoc.get();
+    CFrameWnd* frame = nullptr;
+    bool created = false;
+    if (doc) {
+        if (!doc->SaveModified())
+            return nullptr;
+        if (!doc->Views().empty())
+            frame = doc->Views().front()->GetParentFrame();
+    } else {
+        m_pOnlyDoc.reset(CreateNewDocument());
+        doc = m_pOnlyDoc.get();
+        if (!doc) {
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
+            return nullptr;
+        }
+        created = true;
+    }
+
+    CWinApp* app = AfxGetApp();
+    if (!frame) {
+        frame = CreateNewFrame(doc);
+        if (!frame) {
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
+            if (created)
+                m_pOnlyDoc.reset();
+            return nullptr;
+        }
+    }
+
+    if (!path) {
+        SetDefaultTitle(doc);
+        if (!doc->OnNewDocument()) {
+            if (created)
+                frame->DestroyWindow();
+            return nullptr;
+        }
+    } else {
+        if (!doc->OnOpenDocument(path)) {
+            // A new frame goes again; an existing document stays as it was.
+            if (created) {
+                doc->m_bAutoDelete = false;
+                frame->DestroyWindow();
+                m_pOnlyDoc.reset();
+            }
+            return nullptr;
+        }
+        doc->SetPathName(path);
+    }
+
+    if (!app->m_pMainWnd)
+        app->m_pMainWnd = frame;
+    InitialUpdateFrame(frame, doc, makeVisible);
+    return doc;
+}

@@ -1,0 +1,126 @@
+// Documents and the single-document template that creates the document,
+// the frame and the view, and re-initialises the one document for New and
+// Open.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/cmdtarget.h"
+
+class CView;
+class CDocument;
+class CFrameWnd;
+class CDocTemplate;
+
+// Reading from or writing to an open file.
+class CArchive {
+public:
+    enum Mode { load = 1, store = 0 };
+    CArchive(HANDLE file, Mode mode) : m_hFile(file), m_mode(mode) {}
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    HANDLE m_hFile;
+
+private:
+    Mode m_mode;
+};
+
+struct CCreateContext {
+    const CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CDocument : public CCmdTarget {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    ~CDocument() override;
+
+    const std::string& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const std::string& title);
+    const std::string& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(const std::string& path, bool addToMRU = true);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    virtual BOOL IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified != FALSE; }
+    virtual void Serialize(CArchive& ar) { (void)ar; }
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(const char* path);
+    virtual BOOL OnSaveDocument(const char* path);
+    virtual void OnCloseDocument();
+    virtual void DeleteContents() {}
+    virtual BOOL CanCloseFrame(CFrameWnd* frame);
+    virtual BOOL SaveModified();
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const std::vector<CView*>& Views() const { return m_viewList; }
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+    void UpdateFrameCounts();
+
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileClose();
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+    bool m_bAutoDelete = true;
+    bool m_bEmbedded = false;
+
+protected:
+    friend class CDocTemplate;
+    std::string m_strTitle;
+    std::string m_strPathName;
+    bool m_bModified = false;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CView*> m_viewList;
+};
+
+class CDocTemplate : public CCmdTarget {
+public:
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+
+    CDocTemplate(UINT resourceId, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
+                 const CRuntimeClass* viewClass);
+
+    // Reads the document string; called when the template is added.
+    virtual void LoadTemplate();
+    BOOL GetDocString(std::string& out, DocStringIndex index) const;
+    UINT GetResourceId() const { return m_nIDResource; }
+
+    CDocument* CreateNewDocument();
+    CFrameWnd* CreateNewFrame(CDocument* doc);
+    void InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible = TRUE);
+    void SetDefaultTitle(CDocument* doc);
+
+    virtual CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) = 0;
+    virtual CDocument* GetOnlyDocument() const = 0;
+    virtual void RemoveDocument(CDocument* doc) = 0;
+    virtual void CloseAllDocuments(bool endSession);
+
+protected:
+    UINT m_nIDResource;
+    const CRuntimeClass* m_pDocClass;
+    const CRuntimeClass* m_pFrameClass;
+    const CRuntimeClass* m_pViewClass;
+    std::string m_strDocStrings;
+};
+
+class CSingleDocTemplate : public CDocTemplate {
+public:
+    using CDocTemplate::CDocTemplate;
+    ~CSingleDocTemplate() override;
+    // With no path: New. Otherwise the file is opened into the one document.
+    CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
+    CDocument* GetOnlyDocument() const override { return m_pOnlyDoc.get(); }
+    void RemoveDocument(CDocument* doc) override;
+
+private:
+    std::unique_ptr<CDocument> m_pOnlyDoc;
+};

@@ -1,0 +1,561 @@
+// The main frame.
+#include "framework/frame.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "framework/app.h"
+#include "framework/bars.h"
+#include "framework/doc.h"
+#include "framework/ids.h"
+#include "framework/view.h"
+
+const CRuntimeClass CFrameWnd::kRuntimeClass = MakeRuntimeClass<CFrameWnd, CWnd>("CFrameWnd");
+
+namespace {
+
+// A menu item being brought up to date before its pop-up opens.
+class CMenuCmdUI : public CCmdUI {
+public:
+    CMenuCmdUI(HMENU menu, UINT index, UINT id) : m_menu(menu)
+    {
+        m_nIndex = index;
+        m_nID = id;
+    }
+    void Enable(bool on) override
+    {
+        m_bEnableChanged = true;
+        ::EnableMenuItem(m_menu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+    }
+    void SetCheck(int check) override
+    {
+        ::CheckMenuItem(m_menu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+    }
+
+private:
+    HMENU m_menu;
+};
+
+// Only asks whether a command is enabled.
+class CTestCmdUI : public CCmdUI {
+public:
+    explicit CTestCmdUI(UINT id) { m_nID = id; }
+    void Enable(bool on) override
+    {
+        m_bEnableChanged = true;
+        m_bEnabled = on;
+    }
+    bool m_bEnabled = true;
+};
+
+void OnUpdateKeyIndicator(CCmdUI& ui)
+{
+    int key = 0;
+    switch (ui.m_nID) {
+    case ID_INDICATOR_CAPS: key = VK_CAPITAL; break;
+    case ID_INDICATOR_NUM: key = VK_NUMLOCK; break;
+    case ID_INDICATOR_SCRL: key = VK_SCROLL; break;
+    default: ui.Enable(false); return;
+    }
+    ui.Enable((::GetKeyState(key) & 1) != 0);
+}
+
+}  // namespace
+
+static void DisablePane(CCmdUI& ui)
+{
+    ui.Enable(false);
+}
+
+CFrameWnd::~CFrameWnd()
+{
+    if (m_hAccelTable)
+        ::DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    HINSTANCE inst = AfxGetResourceHandle();
+    m_nIDHelp = resourceId;
+    const std::string docString = LoadResString(resourceId);
+    m_strTitle = docString.substr(0, docString.find('\n'));
+
+    const std::string className = (AfxGetApp() ? AfxGetApp()->m_pszAppName : std::string("Afx")) + "Frame";
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    if (!::GetClassInfoExA(inst, className.c_str(), &wc)) {
+        wc = WNDCLASSEXA{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = inst;
+        wc.hIcon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
+        wc.hIconSm = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
+                                                      ::GetSystemMetrics(SM_CXSMICON),
+                                                      ::GetSystemMetrics(SM_CYSMICON), 0));
+        wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = className.c_str();
+        if (!::RegisterClassExA(&wc))
+            return FALSE;
+    }
+
+    m_hMenuDefault = ::LoadMenuA(inst, MAKEINTRESOURCEA(resourceId));
+    m_hAccelTable = ::LoadAcceleratorsA(inst, MAKEINTRESOURCEA(resourceId));
+    if (!CreateEx(0, className.c_str(), m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, m_hMenuDefault, context)) {
+        if (m_hMenuDefault && !::IsMenu(m_hMenuDefault))
+            m_hMenuDefault = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    // The document's title goes first in the caption, and the client area
+    // gets a sunken edge.
+    cs.style |= static_cast<LONG>(FWS_PREFIXTITLE);
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    m_dwFrameStyle = static_cast<DWORD>(cs.style) & (FWS_ADDTOTITLE | FWS_PREFIXTITLE);
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(CREATESTRUCTA* cs)
+{
+    auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+    if (!OnCreateClient(cs, context))
+        return -1;
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
+{
+    (void)cs;
+    if (context && context->m_pNewViewClass)
+        return CreateView(context, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
+{
+    auto* view = static_cast<CView*>(context->m_pNewViewClass->CreateObject());
+    if (!view)
+        return nullptr;
+    if (context->m_pCurrentDoc)
+        context->m_pCurrentDoc->AddView(view);
+    if (!view->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                        context)) {
+        if (!view->IsWindow()) {
+            if (view->GetDocument())
+                view->GetDocument()->RemoveView(view);
+            delete view;
+        }
+        return nullptr;
+    }
+    if (!m_pViewActive)
+        m_pViewActive = view;
+    return view;
+}
+
+void CFrameWnd::SetActiveView(CView* view)
+{
+    m_pViewActive = view;
+    if (view && ::GetFocus() != view->m_hWnd && ::GetActiveWindow() == m_hWnd)
+        view->SetFocus();
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const
+{
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::AddControlBar(CControlBar* bar)
+{
+    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) == m_listControlBars.end())
+        m_listControlBars.push_back(bar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar)
+{
+    std::erase(m_listControlBars, bar);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const
+{
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == id)
+            return bar;
+    return nullptr;
+}
+
+void CFrameWnd::EnableDocking(DWORD dockStyle)
+{
+    m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT* rect)
+{
+    (void)dockBarId;
+    (void)rect;
+    bar->m_pDockSite = this;
+    AddControlBar(bar);
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT where)
+{
+    (void)bar;
+    (void)where;
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay)
+{
+    (void)delay;
+    bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    RecalcLayout();
+}
+
+void CFrameWnd::RecalcLayout()
+{
+    if (!m_hWnd)
+        return;
+    RECT rc;
+    GetClientRect(&rc);
+    // Bars that cannot dock (the status bar) take the outermost place.
+    std::vector<CControlBar*> order;
+    for (CControlBar* bar : m_listControlBars)
+        if (!bar->m_dwDockStyle)
+            order.push_back(bar);
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_dwDockStyle)
+            order.push_back(bar);
+    for (CControlBar* bar : order) {
+        if (!bar->m_hWnd || !bar->IsVisible() || bar->IsFloating())
+            continue;
+        const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
+        const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+        const SIZE size = bar->CalcFixedLayout(TRUE, horizontal);
+        if (align & CBRS_ALIGN_BOTTOM) {
+            bar->MoveWindow(rc.left, rc.bottom - size.cy, rc.right - rc.left, size.cy);
+            rc.bottom -= size.cy;
+        } else if (align & CBRS_ALIGN_LEFT) {
+            bar->MoveWindow(rc.left, rc.top, size.cx, rc.bottom - rc.top);
+            rc.left += size.cx;
+        } else if (align & CBRS_ALIGN_RIGHT) {
+            bar->MoveWindow(rc.right - size.cx, rc.top, size.cx, rc.bottom - rc.top);
+            rc.right -= size.cx;
+        } else {
+            bar->MoveWindow(rc.left, rc.top, rc.right - rc.left, size.cy);
+            rc.top += size.cy;
+        }
+    }
+    if (HWND pane = GetDlgItem(AFX_IDW_PANE_FIRST))
+        ::MoveWindow(pane, rc.left, rc.top, std::max(0L, rc.right - rc.left), std::max(0L, rc.bottom - rc.top),
+                     TRUE);
+}
+
+void CFrameWnd::SetMessageText(const std::string& text)
+{
+    if (CControlBar* bar = GetControlBar(AFX_IDW_STATUS_BAR))
+        static_cast<CStatusBar*>(bar)->SetPaneText(0, text);
+}
+
+void CFrameWnd::SetMessageText(UINT id)
+{
+    SetMessageText(GetMessageString(id));
+}
+
+std::string CFrameWnd::GetMessageString(UINT id) const
+{
+    if (id == 0)
+        return {};
+    std::string s = LoadResString(id);
+    return s.substr(0, s.find('\n'));
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    std::string caption = m_strTitle;
+    CDocument* doc = GetActiveDocument();
+    if ((m_dwFrameStyle & FWS_ADDTOTITLE) && addToTitle && doc) {
+        if (m_dwFrameStyle & FWS_PREFIXTITLE)
+            caption = doc->GetTitle() + " - " + m_strTitle;
+        else
+            caption = m_strTitle + " - " + doc->GetTitle();
+    }
+    if (GetWindowText() != caption)
+        SetWindowText(caption);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible)
+{
+    (void)doc;
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, true);
+    OnUpdateFrameTitle(TRUE);
+    if (makeVisible) {
+        int cmd = -1;
+        CWinApp* app = AfxGetApp();
+        if (app->m_pMainWnd == this && app->m_nCmdShow != -1) {
+            cmd = app->m_nCmdShow;
+            app->m_nCmdShow = -1;
+        }
+        ActivateFrame(cmd);
+    }
+    if (m_pViewActive && ::GetActiveWindow() == m_hWnd)
+        m_pViewActive->SetFocus();
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow)
+{
+    if (cmdShow == -1) {
+        if (!IsWindowVisible())
+            cmdShow = SW_SHOWNORMAL;
+        else if (::IsIconic(m_hWnd))
+            cmdShow = SW_RESTORE;
+    }
+    if (cmdShow != -1)
+        ShowWindow(cmdShow);
+    if (cmdShow != SW_HIDE)
+        ::BringWindowToTop(m_hWnd);
+}
+
+void CFrameWnd::OnBarCheck(UINT id)
+{
+    if (CControlBar* bar = GetControlBar(id))
+        ShowControlBar(bar, !bar->IsVisible(), FALSE);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI& ui)
+{
+    CControlBar* bar = GetControlBar(ui.m_nID);
+    ui.Enable(bar != nullptr);
+    ui.SetCheck(bar && bar->IsVisible() ? 1 : 0);
+}
+
+namespace {
+
+void FrameBarCheck(CFrameWnd* f, UINT id) { f->OnBarCheck(id); }
+
+struct FrameCommandTable {
+    // Commands of every frame, in one place: View > Toolbar, View > Status
+    // Bar, the key indicators and the pane commands.
+    static bool Dispatch(CFrameWnd* frame, UINT id, CCmdUI* ui)
+    {
+        switch (id) {
+        case ID_VIEW_TOOLBAR:
+        case ID_VIEW_STATUS_BAR:
+            if (ui)
+                frame->OnUpdateControlBarMenu(*ui);
+            else
+                FrameBarCheck(frame, id);
+            return true;
+        case ID_INDICATOR_EXT:
+        case ID_INDICATOR_CAPS:
+        case ID_INDICATOR_NUM:
+        case ID_INDICATOR_SCRL:
+        case ID_INDICATOR_OVR:
+        case ID_INDICATOR_REC:
+            if (!ui)
+                return false;
+            OnUpdateKeyIndicator(*ui);
+            return true;
+        case ID_NEXT_PANE:
+        case ID_PREV_PANE:
+            // One pane: there is nowhere to go.
+            if (ui)
+                DisablePane(*ui);
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+bool CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    if (CView* view = m_pViewActive; view && view->OnCmdMsg(id, ui))
+        return true;
+    if (FrameCommandTable::Dispatch(this, id, ui))
+        return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, ui);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
+        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg);
+    return FALSE;
+}
+
+void CFrameWnd::OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu)
+{
+    (void)index;
+    if (sysMenu)
+        return;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0 || id == static_cast<UINT>(-1))
+            continue;  // separators and sub-menus
+        CMenuCmdUI ui(menu, static_cast<UINT>(i), id);
+        ui.DoUpdate(this, true);
+    }
+}
+
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu)
+{
+    if (flags == 0xFFFF && !menu) {
+        m_bInMenu = false;
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+        return;
+    }
+    m_bInMenu = true;
+    if (flags & (MF_SEPARATOR | MF_POPUP)) {
+        SetMessageText(std::string());
+    } else if (flags & MF_SYSMENU) {
+        if (item >= 0xF000)
+            SetMessageText(GetMessageString(AFX_IDS_SCFIRST + ((item - 0xF000) >> 4)));
+        else
+            SetMessageText(std::string());
+    } else {
+        SetMessageText(GetMessageString(item));
+    }
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI()
+{
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_hWnd && bar->IsVisible())
+            bar->OnUpdateCmdUI(this, true);
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this))
+        return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified())
+            return;
+        ShowWindow(SW_HIDE);
+        app->CloseAllDocuments(false);
+        if (!IsWindow())
+            return;
+    }
+    if (doc)
+        doc->OnCloseDocument();
+    else
+        DestroyWindow();
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    if (m_bCreated)
+        delete this;
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE: {
+        if (Default() == -1)
+            return -1;
+        const int r = OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
+        if (r != -1)
+            m_bCreated = true;
+        return r;
+    }
+    case WM_SIZE:
+        Default();
+        if (wParam != SIZE_MINIMIZED)
+            RecalcLayout();
+        return 0;
+    case WM_SETFOCUS:
+        if (m_pViewActive && m_pViewActive->IsWindow()) {
+            m_pViewActive->SetFocus();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_INITMENUPOPUP:
+        Default();
+        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_EXITMENULOOP:
+        m_bInMenu = false;
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+        break;
+    case WM_SETMESSAGESTRING:
+        if (lParam)
+            SetMessageText(std::string(reinterpret_cast<const char*>(lParam)));
+        else
+            SetMessageText(static_cast<UINT>(wParam));
+        return 0;
+    case WM_IDLEUPDATECMDUI:
+        OnIdleUpdateCmdUI();
+        return 0;
+    case WM_COMMAND:
+        // A command whose item has become disabled since it was shown is not run.
+        if (lParam == 0 || HIWORD(wParam) == 0) {
+            CTestCmdUI state(LOWORD(wParam));
+            state.DoUpdate(this, false);
+            if (state.m_bEnableChanged && !state.m_bEnabled)
+                return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->code == TTN_GETDISPINFOA) {
+            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            if (!(info->uFlags & TTF_IDISHWND)) {
+                const std::string s = LoadResString(static_cast<UINT>(hdr->idFrom));
+                const size_t nl = s.find('\n');
+                std::string tip = nl == std::string::npos ? std::string() : s.substr(nl + 1);
+                tip = tip.substr(0, tip.find('\n'));
+                lstrcpynA(info->szText, tip.c_str(), sizeof info->szText);
+                info->lpszText = info->szText;
+                return 0;
+            }
+        } else if (hdr->code == TBN_HOTITEMCHANGE) {
+            auto* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
+            CWnd* bar = CWnd::FromHandlePermanent(hdr->hwndFrom);
+            const bool flyBy = bar && (static_cast<CControlBar*>(bar)->m_dwStyle & CBRS_FLYBY);
+            if (flyBy && !m_bInMenu) {
+                if ((hot->dwFlags & HICF_LEAVING) || hot->idNew == 0) {
+                    m_nFlyById = 0;
+                    SetMessageText(AFX_IDS_IDLEMESSAGE);
+                } else if (static_cast<UINT>(hot->idNew) != m_nFlyById) {
+                    m_nFlyById = static_cast<UINT>(hot->idNew);
+                    SetMessageText(static_cast<UINT>(hot->idNew));
+                }
+            }
+            return 0;
+        }
+        break;
+    }
+    case WM_NCDESTROY: {
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd == this) {
+            app->m_pMainWnd = nullptr;
+            ::PostQuitMessage(0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

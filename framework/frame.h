@@ -1,0 +1,90 @@
+// The main frame: menu bar, accelerators, caption rule, the view as its one
+// pane, bars laid out around it, status prompts, update handlers before
+// menus open and while idle, and the command routing view -> document ->
+// frame -> application.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/wnd.h"
+
+class CView;
+class CDocument;
+class CControlBar;
+struct CCreateContext;
+
+// Frame styles beside the window style.
+inline constexpr DWORD FWS_ADDTOTITLE = 0x00008000;  // the document's title in the caption
+inline constexpr DWORD FWS_PREFIXTITLE = 0x00004000; // ...in front of the application's
+
+class CFrameWnd : public CWnd {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    ~CFrameWnd() override;
+
+    // Menu, accelerators, icon and title from resourceId, then the window.
+    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr);
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // WM_CREATE: creates the view from the creation context.
+    virtual int OnCreate(CREATESTRUCTA* cs);
+    virtual BOOL OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context);
+    CWnd* CreateView(CCreateContext* context, UINT id);
+
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* view);
+    CDocument* GetActiveDocument() const;
+
+    // Bars along the edges, the view in the rest of the client area.
+    virtual void RecalcLayout();
+    void EnableDocking(DWORD dockStyle);
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+    void FloatControlBar(CControlBar* bar, POINT where);
+    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+    CControlBar* GetControlBar(UINT id) const;
+    void AddControlBar(CControlBar* bar);
+    void RemoveControlBar(CControlBar* bar);
+    // Edges the frame offers as dock sites (CBRS_ALIGN_ bits).
+    DWORD m_dwDockStyle = 0;
+
+    // Pane 1 of the status bar.
+    void SetMessageText(const std::string& text);
+    void SetMessageText(UINT id);
+    // The prompt of a command: its string up to the first newline.
+    virtual std::string GetMessageString(UINT id) const;
+
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    virtual void ActivateFrame(int cmdShow = -1);
+    const std::string& GetTitle() const { return m_strTitle; }
+
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+    // View > Toolbar and View > Status Bar.
+    void OnBarCheck(UINT id);
+    void OnUpdateControlBarMenu(CCmdUI& ui);
+
+protected:
+    virtual void OnClose();
+    void OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu);
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    void OnIdleUpdateCmdUI();
+
+    std::string m_strTitle;
+    HACCEL m_hAccelTable = nullptr;
+    HMENU m_hMenuDefault = nullptr;
+    UINT m_nIDHelp = 0;
+    DWORD m_dwFrameStyle = 0;  // FWS_ bits
+    CView* m_pViewActive = nullptr;
+    std::vector<CControlBar*> m_listControlBars;
+    bool m_bInMenu = false;
+    bool m_bCreated = false;   // WM_CREATE succeeded: the window owns this object
+    UINT m_nFlyById = 0;       // toolbar button under the mouse, or 0
+};

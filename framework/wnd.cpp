@@ -1,0 +1,342 @@
+// Window binding and the one message procedure.
+#include "framework/wnd.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "framework/frame.h"
+
+const CRuntimeClass CWnd::kRuntimeClass = MakeRuntimeClass<CWnd, CObject>("CWnd");
+
+namespace {
+
+std::unordered_map<HWND, CWnd*>& HandleMap()
+{
+    static std::unordered_map<HWND, CWnd*> map;
+    return map;
+}
+
+// The object whose window CreateEx is creating; bound at HCBT_CREATEWND so
+// that it sees its very first messages.
+CWnd* g_wndInit = nullptr;
+HHOOK g_cbtHook = nullptr;
+
+// The messages being handled, innermost last, for Default().
+std::vector<MSG>& MessageStack()
+{
+    static std::vector<MSG> stack;
+    return stack;
+}
+
+const MSG kNoMessage{};
+
+}  // namespace
+
+LRESULT CALLBACK CbtCreateHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && g_wndInit) {
+        CWnd* wnd = g_wndInit;
+        g_wndInit = nullptr;
+        wnd->Attach(reinterpret_cast<HWND>(wParam));
+        wnd->m_pfnSuper = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(wnd->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
+    }
+    return ::CallNextHookEx(g_cbtHook, code, wParam, lParam);
+}
+
+const MSG& AfxGetCurrentMessage()
+{
+    auto& stack = MessageStack();
+    return stack.empty() ? kNoMessage : stack.back();
+}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        // Still alive: the object goes first, so the window must not call back.
+        HWND hwnd = m_hWnd;
+        UnsubclassWindow();
+        ::DestroyWindow(hwnd);
+    }
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hwnd)
+{
+    auto& map = HandleMap();
+    auto it = map.find(hwnd);
+    return it == map.end() ? nullptr : it->second;
+}
+
+void CWnd::Attach(HWND hwnd)
+{
+    m_hWnd = hwnd;
+    HandleMap()[hwnd] = this;
+}
+
+void CWnd::Detach()
+{
+    if (m_hWnd)
+        HandleMap().erase(m_hWnd);
+    m_hWnd = nullptr;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    (void)cs;
+    return TRUE;
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int cx, int cy, HWND parent, HMENU menuOrId, void* param)
+{
+    CREATESTRUCTA cs{};
+    cs.dwExStyle = exStyle;
+    cs.lpszClass = className;
+    cs.lpszName = windowName;
+    cs.style = static_cast<LONG>(style);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = cx;
+    cs.cy = cy;
+    cs.hwndParent = parent;
+    cs.hMenu = menuOrId;
+    cs.hInstance = ::GetModuleHandleA(nullptr);
+    cs.lpCreateParams = param;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    HookWindowCreate(this);
+    HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
+                                  cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    UnhookWindowCreate();
+    if (!hwnd) {
+        // Creation failed after binding (WM_CREATE returned -1): the window
+        // is gone, so is the binding.
+        if (m_hWnd && !::IsWindow(m_hWnd))
+            Detach();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CWnd::HookWindowCreate(CWnd* wnd)
+{
+    if (!g_cbtHook)
+        g_cbtHook = ::SetWindowsHookExA(WH_CBT, &CbtCreateHook, nullptr, ::GetCurrentThreadId());
+    g_wndInit = wnd;
+}
+
+void CWnd::UnhookWindowCreate()
+{
+    g_wndInit = nullptr;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    if (!hwnd || FromHandlePermanent(hwnd))
+        return FALSE;
+    Attach(hwnd);
+    PreSubclassWindow();
+    m_pfnSuper = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    return SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    HWND hwnd = m_hWnd;
+    if (hwnd && m_pfnSuper)
+        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    Detach();
+    return hwnd;
+}
+
+LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    CWnd* wnd = FromHandlePermanent(hwnd);
+    if (!wnd)
+        return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    auto& stack = MessageStack();
+    stack.push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
+    LRESULT result = 0;
+    try {
+        result = wnd->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        // Nothing may unwind into the window system.
+        result = 0;
+    }
+    stack.pop_back();
+    if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
+        WNDPROC super = wnd->m_pfnSuper;
+        wnd->m_pfnSuper = nullptr;
+        if (super)
+            ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+        wnd->Detach();
+        wnd->PostNcDestroy();
+    }
+    return result;
+}
+
+LRESULT CWnd::Default()
+{
+    const MSG& m = AfxGetCurrentMessage();
+    return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pfnSuper)
+        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    switch (message) {
+    case WM_COMMAND:
+        if (OnCommand(wParam, lParam))
+            return 0;
+        break;
+    case WM_NOTIFY:
+        if (OnNotify(wParam, lParam, &result))
+            return result;
+        break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        if (CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam)))
+            if (child->OnChildNotify(message, wParam, lParam, &result))
+                return result;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    HWND control = reinterpret_cast<HWND>(lParam);
+    if (control) {
+        if (CWnd* child = FromHandlePermanent(control)) {
+            LRESULT result = 0;
+            if (child->OnChildNotify(WM_COMMAND, wParam, lParam, &result))
+                return TRUE;
+        }
+        // Only a control's plain click counts as its command.
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+    }
+    return OnCmdMsg(id, nullptr) ? TRUE : FALSE;
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    (void)wParam;
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (CWnd* child = FromHandlePermanent(hdr->hwndFrom))
+        if (child->OnChildNotify(WM_NOTIFY, wParam, lParam, result))
+            return TRUE;
+    return FALSE;
+}
+
+bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    UINT reflected = message;
+    LPARAM arg = lParam;
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        // All colour messages arrive as one, with the control type.
+        reflected = WM_CTLCOLOR;
+        arg = static_cast<LPARAM>(message - WM_CTLCOLORMSGBOX);
+    }
+    return OnReflect(WM_REFLECT_BASE + reflected, wParam, arg, result);
+}
+
+void CWnd::ScreenToClient(RECT* r) const
+{
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(r), 2);
+}
+
+void CWnd::ClientToScreen(RECT* r) const
+{
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(r), 2);
+}
+
+std::string CWnd::GetWindowText() const
+{
+    const int len = ::GetWindowTextLengthA(m_hWnd);
+    std::string text(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+    const int got = ::GetWindowTextA(m_hWnd, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+        CWnd* w = FromHandlePermanent(h);
+        if (w && w->IsKindOf(&CFrameWnd::kRuntimeClass))
+            return static_cast<CFrameWnd*>(w);
+    }
+    return nullptr;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool deep) const
+{
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageA(child, message, wParam, lParam);
+        if (deep) {
+            CWnd tmp;
+            tmp.m_hWnd = child;
+            tmp.SendMessageToDescendants(message, wParam, lParam, true);
+            tmp.m_hWnd = nullptr;
+        }
+    }
+}
+
+bool LoadResString(UINT id, std::string& out)
+{
+    // Strings live in blocks of 16; read the block directly so any length works.
+    HINSTANCE inst = ::GetModuleHandleA(nullptr);
+    HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA((id >> 4) + 1), MAKEINTRESOURCEA(6) /* RT_STRING */);
+    if (!res)
+        return false;
+    HGLOBAL mem = ::LoadResource(inst, res);
+    const auto* p = static_cast<const WCHAR*>(::LockResource(mem));
+    if (!p)
+        return false;
+    for (UINT i = 0; i < (id & 15); ++i)
+        p += 1 + *p;
+    const int len = *p;
+    if (len == 0)
+        return false;
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, p + 1, len, nullptr, 0, nullptr, nullptr);
+    out.assign(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, p + 1, len, out.data(), bytes, nullptr, nullptr);
+    return true;
+}
+
+std::string LoadResString(UINT id)
+{
+    std::string s;
+    LoadResString(id, s);
+    return s;
+}

@@ -1,0 +1,123 @@
+// Window objects bound to their HWNDs, with one message procedure for all of
+// them, subclassing of existing controls and reflection of colour and
+// notification messages back to the control that sent them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "framework/cmdtarget.h"
+
+// Framework-private messages.
+inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam: string id, or lParam: text
+inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;   // wParam: disable commands nobody handles
+inline constexpr UINT WM_INITIALUPDATE = 0x0364;     // sent to views
+inline constexpr UINT WM_REFLECT_BASE = 0xBC00;      // + message: reflected to the child
+inline constexpr UINT WM_CTLCOLOR = 0x0019;         // all WM_CTLCOLORxxx, reflected as one
+inline constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOR;  // 0xBC19
+
+class CFrameWnd;
+
+class CWnd : public CCmdTarget {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+
+    CWnd() = default;
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+
+    // The object bound to a window, or null.
+    static CWnd* FromHandlePermanent(HWND hwnd);
+
+    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
+    BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                  int cx, int cy, HWND parent, HMENU menuOrId, void* param = nullptr);
+    BOOL DestroyWindow();
+
+    // Binds this object to an existing window and routes its messages here.
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
+    // Called just before an existing window is subclassed.
+    virtual void PreSubclassWindow() {}
+
+    // Offered every queued message before it is dispatched, from the
+    // window it is for up to the main window. True eats the message.
+    virtual BOOL PreTranslateMessage(MSG* msg) { (void)msg; return FALSE; }
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The message being handled, to the window's previous procedure.
+    LRESULT Default();
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // WM_COMMAND: controls first get their notification reflected, then the
+    // command goes through OnCmdMsg.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A parent's message about this control; true when handled here.
+    virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A reflected message (WM_REFLECT_BASE + message); true when handled.
+    virtual bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result)
+    {
+        (void)reflected; (void)wParam; (void)lParam; (void)result;
+        return false;
+    }
+    // The last message a window receives has been handled.
+    virtual void PostNcDestroy() {}
+
+    // Thin wrappers named like the calls they make.
+    LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageA(m_hWnd, m, w, l); }
+    BOOL PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessageA(m_hWnd, m, w, l); }
+    BOOL ShowWindow(int cmd) const { return ::ShowWindow(m_hWnd, cmd); }
+    BOOL UpdateWindow() const { return ::UpdateWindow(m_hWnd); }
+    BOOL IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+    HWND GetParent() const { return ::GetParent(m_hWnd); }
+    void GetClientRect(RECT* r) const { ::GetClientRect(m_hWnd, r); }
+    void GetWindowRect(RECT* r) const { ::GetWindowRect(m_hWnd, r); }
+    void ScreenToClient(RECT* r) const;
+    void ClientToScreen(RECT* r) const;
+    void SetWindowText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
+    std::string GetWindowText() const;
+    void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE) const { ::MoveWindow(m_hWnd, x, y, cx, cy, repaint); }
+    void Invalidate(BOOL erase = TRUE) const { ::InvalidateRect(m_hWnd, nullptr, erase); }
+    HWND SetFocus() const { return ::SetFocus(m_hWnd); }
+    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+
+    // The frame this window lives in, or null.
+    CFrameWnd* GetParentFrame() const;
+    // Sends message to every child (and their children when deep).
+    void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool deep) const;
+
+protected:
+    // Binds the next window created on this thread to wnd, before its first
+    // message; for windows made by other calls than CreateEx (dialogs).
+    static void HookWindowCreate(CWnd* wnd);
+    static void UnhookWindowCreate();
+
+    WNDPROC m_pfnSuper = nullptr;  // the procedure before ours
+
+private:
+    friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM);
+    void Attach(HWND hwnd);
+    void Detach();
+    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+};
+
+// The message currently being handled on this thread.
+const MSG& AfxGetCurrentMessage();
+
+// A string resource of the program's module; empty when missing.
+std::string LoadResString(UINT id);
+// Loads a string resource; false when it is missing.
+bool LoadResString(UINT id, std::string& out);

@@ -1,0 +1,128 @@
+// CListViewExt over the real list-view control and the application profile.
+#include "listext/list_view_ext.h"
+
+#include <commctrl.h>
+
+#include "framework/app.h"
+
+const CRuntimeClass CListViewExt::kRuntimeClass = MakeCreatableClass<CListViewExt, CListView>("CListViewExt");
+
+BOOL CListViewExt::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    // Always the report view, several rows selectable, the selection shown
+    // also without the focus.
+    cs.style = (cs.style & ~LVS_SMALLICON) | LVS_REPORT | LVS_SHOWSELALWAYS;
+    return CListView::PreCreateWindow(cs);
+}
+
+void CListViewExt::OnInitialUpdate()
+{
+    RunInitialUpdate();
+}
+
+void CListViewExt::OnDestroy()
+{
+    SaveLayout();
+    CListView::OnDestroy();
+}
+
+int CListViewExt::ListInsertColumn(int index, int format, const std::string& title)
+{
+    LVCOLUMNA col{};
+    col.mask = LVCF_FMT | LVCF_TEXT;
+    col.fmt = format;
+    col.pszText = const_cast<char*>(title.c_str());
+    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col)));
+}
+
+void CListViewExt::ListDeleteColumn(int index)
+{
+    SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(index));
+}
+
+int CListViewExt::ListStringWidth(const std::string& text)
+{
+    return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int CListViewExt::ListGetColumnWidth(int index)
+{
+    return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(index)));
+}
+
+void CListViewExt::ListSetColumnWidth(int index, int width)
+{
+    SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(width, 0));
+}
+
+bool CListViewExt::ListGetColumnOrder(std::vector<int>& order)
+{
+    int none = 0;
+    return SendMessage(LVM_GETCOLUMNORDERARRAY, order.size(),
+                       reinterpret_cast<LPARAM>(order.empty() ? &none : order.data())) != 0;
+}
+
+void CListViewExt::ListSetColumnOrder(const std::vector<int>& order)
+{
+    // The request goes out also without columns, with a count of 0.
+    static int none = 0;
+    SendMessage(LVM_SETCOLUMNORDERARRAY, order.size(),
+                reinterpret_cast<LPARAM>(order.empty() ? &none : const_cast<int*>(order.data())));
+}
+
+int CListViewExt::ListItemCount()
+{
+    return static_cast<int>(SendMessage(LVM_GETITEMCOUNT));
+}
+
+int CListViewExt::ListInsertItem(int index)
+{
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.pszText = const_cast<char*>("");
+    return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+void CListViewExt::ListSetItemText(int row, int column, const std::string& text)
+{
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(text.c_str());
+    SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+void CListViewExt::ListDeleteAllItems()
+{
+    SendMessage(LVM_DELETEALLITEMS);
+}
+
+std::uint32_t CListViewExt::ListGetExtendedStyle()
+{
+    return static_cast<std::uint32_t>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
+}
+
+void CListViewExt::ListSetExtendedStyle(std::uint32_t style)
+{
+    SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style));
+}
+
+void CListViewExt::ListLockUpdate(bool lock)
+{
+    ::LockWindowUpdate(lock ? m_hWnd : nullptr);
+}
+
+int CListViewExt::ProfileGetInt(const std::string& section, const std::string& name, int def)
+{
+    return static_cast<int>(AfxGetApp()->GetProfileInt(section.c_str(), name.c_str(), def));
+}
+
+void CListViewExt::ProfileWriteInt(const std::string& section, const std::string& name, int value)
+{
+    AfxGetApp()->WriteProfileInt(section.c_str(), name.c_str(), value);
+}
+
+void CListViewExt::BaseInitialUpdate()
+{
+    CView::OnInitialUpdate();
+}

@@ -1,0 +1,37 @@
+// CListViewExt: a report-style list view that sizes each column to its
+// widest text and remembers column widths and order in the profile.
+#pragma once
+
+#include "framework/view.h"
+#include "listext/column_layout.h"
+
+class CListViewExt : public CListView, public holtscan::ColumnLayout {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    void OnInitialUpdate() override;
+
+protected:
+    // WM_DESTROY: the layout is saved while the columns are still there.
+    void OnDestroy() override;
+
+    int ListInsertColumn(int index, int format, const std::string& title) override;
+    void ListDeleteColumn(int index) override;
+    int ListStringWidth(const std::string& text) override;
+    int ListGetColumnWidth(int index) override;
+    void ListSetColumnWidth(int index, int width) override;
+    bool ListGetColumnOrder(std::vector<int>& order) override;
+    void ListSetColumnOrder(const std::vector<int>& order) override;
+    int ListItemCount() override;
+    int ListInsertItem(int index) override;
+    void ListSetItemText(int row, int column, const std::string& text) override;
+    void ListDeleteAllItems() override;
+    std::uint32_t ListGetExtendedStyle() override;
+    void ListSetExtendedStyle(std::uint32_t style) override;
+    void ListLockUpdate(bool lock) override;
+    int ProfileGetInt(const std::string& section, const std::string& name, int def) override;
+    void ProfileWriteInt(const std::string& section, const std::string& name, int value) override;
+    void BaseInitialUpdate() override;
+};

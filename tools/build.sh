@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Windows program and its Win32 tests (cross tree) and the
+# platform-free logic with its unit tests and fuzzers (native tree).
+# Only what changed is rebuilt.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+what=${1:-all}
+jobs=$(nproc)
+
+if [ "$what" = all ] || [ "$what" = cross ]; then
+  if [ ! -f build/cross/build.ninja ]; then
+    echo "build: configuring the i686 Windows tree (build/cross)"
+    cmake -S . -B build/cross -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+  fi
+  echo "build: Windows program and Win32 tests"
+  cmake --build build/cross -j "$jobs"
+fi
+if [ "$what" = all ] || [ "$what" = native ]; then
+  if [ ! -f build/native/build.ninja ]; then
+    echo "build: configuring the native tree (build/native)"
+    cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  fi
+  echo "build: platform-free logic, unit tests and fuzzers"
+  cmake --build build/native -j "$jobs"
+fi

@@ -1,0 +1,45 @@
+# Sourced by the other scripts: a private Wine prefix under the build tree,
+# quiet, without the Mono and Gecko installers, every program in one
+# virtual desktop so that all processes see each other's windows.
+: "${HOLTSCAN_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export WINEPREFIX="${WINEPREFIX:-$HOLTSCAN_ROOT/build/wineprefix}"
+export WINEARCH=win32
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# Creates the prefix once (about 12 s) and puts its default desktop into a
+# 1024x768 virtual desktop.
+wine_prefix_init() {
+  if [ ! -f "$WINEPREFIX/.holtscan-ready" ]; then
+    echo "wine: creating the prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver -w || true
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    wineserver -w || true
+    touch "$WINEPREFIX/.holtscan-ready"
+  fi
+}
+
+# Starts Xvfb on a free display when there is none.
+xvfb_ensure() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    return 0
+  fi
+  local n
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      HOLTSCAN_XVFB_PID=$!
+      export DISPLAY=":$n"
+      local i
+      for i in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && { echo "xvfb: display $DISPLAY"; return 0; }
+        sleep 0.1
+      done
+    fi
+  done
+  echo "xvfb: could not start a virtual display" >&2
+  return 1
+}

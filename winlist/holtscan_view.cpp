@@ -1,0 +1,186 @@
+// The window list: its columns, the fill, Refresh, and the window commands.
+#include "winlist/holtscan_view.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "app/resource.h"
+#include "framework/app.h"
+#include "winlist/row_rule.h"
+#include "winlist/selection_walk.h"
+
+const CRuntimeClass CHoltscanView::kRuntimeClass = MakeCreatableClass<CHoltscanView, CListViewExt>("CHoltscanView");
+
+namespace {
+
+const CommandEntry<CHoltscanView> kViewCommands[] = {
+    Command(ID_LIST_REFRESH, &CHoltscanView::OnListRefresh),
+    Command(ID_WND_MINIMIZE, &CHoltscanView::OnWndMinimize, &CHoltscanView::OnUpdateWindowCommand),
+    Command(ID_WND_RESTORE, &CHoltscanView::OnWndRestore, &CHoltscanView::OnUpdateWindowCommand),
+    Command(ID_WND_MAXIMIZE, &CHoltscanView::OnWndMaximize, &CHoltscanView::OnUpdateWindowCommand),
+    Command(ID_WND_HIDE, &CHoltscanView::OnWndHide, &CHoltscanView::OnUpdateWindowCommand),
+    Command(ID_WND_SHOW, &CHoltscanView::OnWndShow, &CHoltscanView::OnUpdateWindowCommand),
+    Command(ID_WND_CLOSE, &CHoltscanView::OnWndClose, &CHoltscanView::OnUpdateWindowCommand),
+    Command(ID_FILE_PRINT, &CHoltscanView::OnFilePrintCommand),
+    Command(ID_FILE_PRINT_DIRECT, &CHoltscanView::OnFilePrintCommand),
+    Command(ID_FILE_PRINT_PREVIEW, &CHoltscanView::OnFilePrintPreviewCommand),
+};
+
+// The list's selection and item data, as the selection walk reads them.
+struct SelectedRows {
+    HWND list;
+    int NextSelected(int after) const
+    {
+        return static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after),
+                                               MAKELPARAM(LVNI_SELECTED, 0)));
+    }
+    std::uintptr_t RowData(int row) const
+    {
+        LVITEMA item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        ::SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        return static_cast<std::uintptr_t>(item.lParam);
+    }
+};
+
+}  // namespace
+
+bool CHoltscanView::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<CHoltscanView>(this, kViewCommands, id, ui) || CListViewExt::OnCmdMsg(id, ui);
+}
+
+LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CONTEXTMENU:
+        OnContextMenu(reinterpret_cast<HWND>(wParam),
+                      POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+    default:
+        break;
+    }
+    return CListViewExt::WindowProc(message, wParam, lParam);
+}
+
+void CHoltscanView::SetupColumns()
+{
+    using namespace holtscan;
+    AddColumn(kTitleHeader, kFormatLeft);
+    AddColumn(kActiveText, kFormatLeft);
+    AddColumn(kMinimizedText, kFormatLeft);
+    AddColumn(kMaximizedText, kFormatLeft);
+}
+
+void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    using namespace holtscan;
+    (void)sender;
+    (void)hint;
+    (void)hintObject;
+    DeleteAllRows();
+
+    // The Z-order can change while the walk runs; a handle met twice means
+    // the walk has come round, and it stops there.
+    std::unordered_set<HWND> seen;
+    std::string title;
+    for (HWND hwnd = ::FindWindowA(nullptr, nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
+        if (!seen.insert(hwnd).second)
+            break;
+        const int length = ::GetWindowTextLengthA(hwnd);
+        title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+        const int got = ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size()));
+        title.resize(static_cast<size_t>(got > 0 ? got : 0));
+        const auto cell = TitleCell(title);
+        if (!cell)
+            continue;
+        const int row = AppendRow();
+        SetCell(row, 0, *cell);
+        SetCell(row, 1, StateCell(::GetForegroundWindow() == hwnd, kActiveText));
+        SetCell(row, 2, StateCell(::IsIconic(hwnd) != 0, kMinimizedText));
+        SetCell(row, 3, StateCell(::IsZoomed(hwnd) != 0, kMaximizedText));
+        LVITEMA item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        item.lParam = reinterpret_cast<LPARAM>(hwnd);
+        SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void CHoltscanView::OnListRefresh()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CHoltscanView::OnDraw(HDC dc)
+{
+    (void)dc;
+}
+
+BOOL CHoltscanView::OnPreparePrinting(CPrintInfo* info)
+{
+    return DoPreparePrinting(info);
+}
+
+void CHoltscanView::OnBeginPrinting(HDC dc, CPrintInfo* info)
+{
+    (void)dc;
+    (void)info;
+}
+
+void CHoltscanView::OnEndPrinting(HDC dc, CPrintInfo* info)
+{
+    (void)dc;
+    (void)info;
+}
+
+void CHoltscanView::ShowSelectedWindows(int showCmd)
+{
+    SelectedRows rows{m_hWnd};
+    holtscan::WalkSelection(rows, [showCmd](std::uintptr_t data) {
+        ::ShowWindow(reinterpret_cast<HWND>(data), showCmd);
+    });
+}
+
+void CHoltscanView::CloseSelectedWindows()
+{
+    SelectedRows rows{m_hWnd};
+    holtscan::WalkSelection(rows, [](std::uintptr_t data) {
+        ::PostMessageA(reinterpret_cast<HWND>(data), WM_CLOSE, 0, 0);
+    });
+}
+
+void CHoltscanView::OnWndMinimize() { ShowSelectedWindows(SW_MINIMIZE); }
+void CHoltscanView::OnWndRestore() { ShowSelectedWindows(SW_RESTORE); }
+void CHoltscanView::OnWndMaximize() { ShowSelectedWindows(SW_SHOWMAXIMIZED); }
+void CHoltscanView::OnWndHide() { ShowSelectedWindows(SW_HIDE); }
+void CHoltscanView::OnWndShow() { ShowSelectedWindows(SW_SHOW); }
+void CHoltscanView::OnWndClose() { CloseSelectedWindows(); }
+
+void CHoltscanView::OnUpdateWindowCommand(CCmdUI& ui)
+{
+    ui.Enable(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)) != -1);
+}
+
+void CHoltscanView::OnContextMenu(HWND wnd, POINT point)
+{
+    (void)wnd;
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: just inside the list's top-left corner.
+        RECT rc;
+        GetClientRect(&rc);
+        ClientToScreen(&rc);
+        if (rc.left > rc.right)
+            std::swap(rc.left, rc.right);
+        point = {rc.left + 5, rc.top + 5};
+    }
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_WINDOW_CONTEXT));
+    if (!menu)
+        return;  // our own resource; without it there is nothing to show
+    if (HMENU popup = ::GetSubMenu(menu, 0))
+        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, GetParent(), nullptr);
+    ::DestroyMenu(menu);
+}

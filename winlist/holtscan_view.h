@@ -1,0 +1,40 @@
+// CHoltscanView: the program's one view, a list of the desktop's titled
+// top-level windows, and the window commands that act on the selected rows.
+#pragma once
+
+#include "listext/list_view_ext.h"
+
+class CHoltscanView : public CListViewExt {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+
+    // The fill: a snapshot of the top-level windows in Z-order.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnDraw(HDC dc) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(HDC dc, CPrintInfo* info) override;
+    void OnEndPrinting(HDC dc, CPrintInfo* info) override;
+    void SetupColumns() override;
+
+    void OnListRefresh();
+
+    // The selection walk with ShowWindow, or with a posted close request.
+    void ShowSelectedWindows(int showCmd);
+    void CloseSelectedWindows();
+    void OnWndMinimize();
+    void OnWndRestore();
+    void OnWndMaximize();
+    void OnWndHide();
+    void OnWndShow();
+    void OnWndClose();
+    void OnUpdateWindowCommand(CCmdUI& ui);
+    void OnContextMenu(HWND wnd, POINT point);
+
+    // The framework's printing, offered to the command table.
+    void OnFilePrintCommand() { OnFilePrint(); }
+    void OnFilePrintPreviewCommand() { OnFilePrintPreview(); }
+
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
