@@ -326,7 +326,7 @@ TEST(Resources, AboutBoxTemplate) {
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         const DialogItem &want = expected[i], &got = dialog.items[i];
-        EXPECT_EQ(got.style, want.style) << std::hex << got.style;
+        EXPECT_EQ(got.style, want.style) << std::hex << "0x" << got.style << " instead of 0x" << want.style;
         EXPECT_EQ(got.x, want.x);
         EXPECT_EQ(got.y, want.y);
         EXPECT_EQ(got.cx, want.cx);
