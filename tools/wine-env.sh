@@ -20,6 +20,13 @@ wine_prefix_init() {
     wineserver -w || true
     touch "$WINEPREFIX/.holtscan-ready"
   fi
+  # Wine's own fonts (Marlett draws the caption buttons, MS Sans Serif the
+  # dialogs) are not found from the prefix unless they are in its Fonts folder.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  fi
 }
 
 # Starts Xvfb on a free display when there is none.
