@@ -1,8 +1,7 @@
 // Checks the compiled resources linked into this executable, read the way the
 // framework and the program read them: by number from the module itself.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cwchar>
 #include <iterator>
@@ -14,24 +13,32 @@
 
 namespace {
 
-HINSTANCE Self() { return ::GetModuleHandleA(nullptr); }
+HINSTANCE Self()
+{
+    return ::GetModuleHandleA(nullptr);
+}
 
 // The bytes of one resource of this module; empty when it is missing.
-std::string_view Raw(UINT id, UINT type) {
+std::string_view Raw(UINT id, UINT type)
+{
     HRSRC info = ::FindResourceA(Self(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(type));
-    if (!info) return {};
+    if (!info)
+        return {};
     auto data = static_cast<const char*>(::LockResource(::LoadResource(Self(), info)));
     return {data, ::SizeofResource(Self(), info)};
 }
 
 template <typename T>
-T At(std::string_view raw, size_t offset) {
+T At(std::string_view raw, size_t offset)
+{
     T value{};
-    if (offset + sizeof(T) <= raw.size()) memcpy(&value, raw.data() + offset, sizeof(T));
+    if (offset + sizeof(T) <= raw.size())
+        memcpy(&value, raw.data() + offset, sizeof(T));
     return value;
 }
 
-std::string LoadText(UINT id) {
+std::string LoadText(UINT id)
+{
     char buffer[512] = "";
     int length = ::LoadStringA(Self(), id, buffer, sizeof buffer);
     return std::string(buffer, length > 0 ? length : 0);
@@ -39,7 +46,8 @@ std::string LoadText(UINT id) {
 
 // One line a menu item, indented by depth: "text id", "-" for a separator,
 // "text {" ... "}" for a pop-up.
-void DescribeMenu(HMENU menu, const std::string& indent, std::string& out) {
+void DescribeMenu(HMENU menu, const std::string& indent, std::string& out)
+{
     for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
         char text[128] = "";
         MENUITEMINFOA item{};
@@ -70,13 +78,13 @@ constexpr const char* kWindowCommands =
     "  -\n"
     "  &Close 32777\n";
 
-TEST(Resources, MenusHaveTheirItemsInOrder) {
+TEST(Resources, MenusHaveTheirItemsInOrder)
+{
     const struct {
         UINT id;
         std::string expected;
     } cases[] = {
-        {IDR_APP_FRAME, std::string("&File {\n  E&xit 57665\n}\n") +
-                            "&Edit {\n" + kWindowCommands + "}\n" +
+        {IDR_APP_FRAME, std::string("&File {\n  E&xit 57665\n}\n") + "&Edit {\n" + kWindowCommands + "}\n" +
                             "&View {\n  &Toolbar 59392\n  &Status Bar 59393\n  -\n  &Refresh\tF5 32776\n}\n"
                             "&Help {\n  &About Holtscan... 57664\n}\n"},
         {IDR_WINDOW_CONTEXT, std::string("_CONTEXT_MENU_ {\n") + kWindowCommands + "}\n"},
@@ -95,16 +103,24 @@ TEST(Resources, MenusHaveTheirItemsInOrder) {
     ::DestroyMenu(spare);
 }
 
-TEST(Resources, AcceleratorsInResourceOrder) {
+TEST(Resources, AcceleratorsInResourceOrder)
+{
     constexpr BYTE kKey = FVIRTKEY | FNOINVERT;
     const ACCEL expected[] = {
-        {kKey | FCONTROL, 'C', ID_EDIT_COPY},       {kKey | FCONTROL, 'N', ID_FILE_NEW},
-        {kKey | FCONTROL, 'O', ID_FILE_OPEN},       {kKey | FCONTROL, 'P', ID_FILE_PRINT},
-        {kKey | FCONTROL, 'S', ID_FILE_SAVE},       {kKey | FCONTROL, 'V', ID_EDIT_PASTE},
-        {kKey | FALT, VK_BACK, ID_EDIT_UNDO},       {kKey | FSHIFT, VK_DELETE, ID_EDIT_CUT},
-        {kKey, VK_F5, ID_LIST_REFRESH},             {kKey, VK_F6, ID_NEXT_PANE},
-        {kKey | FSHIFT, VK_F6, ID_PREV_PANE},       {kKey | FCONTROL, VK_INSERT, ID_EDIT_COPY},
-        {kKey | FSHIFT, VK_INSERT, ID_EDIT_PASTE},  {kKey | FCONTROL, 'X', ID_EDIT_CUT},
+        {kKey | FCONTROL, 'C', ID_EDIT_COPY},
+        {kKey | FCONTROL, 'N', ID_FILE_NEW},
+        {kKey | FCONTROL, 'O', ID_FILE_OPEN},
+        {kKey | FCONTROL, 'P', ID_FILE_PRINT},
+        {kKey | FCONTROL, 'S', ID_FILE_SAVE},
+        {kKey | FCONTROL, 'V', ID_EDIT_PASTE},
+        {kKey | FALT, VK_BACK, ID_EDIT_UNDO},
+        {kKey | FSHIFT, VK_DELETE, ID_EDIT_CUT},
+        {kKey, VK_F5, ID_LIST_REFRESH},
+        {kKey, VK_F6, ID_NEXT_PANE},
+        {kKey | FSHIFT, VK_F6, ID_PREV_PANE},
+        {kKey | FCONTROL, VK_INSERT, ID_EDIT_COPY},
+        {kKey | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+        {kKey | FCONTROL, 'X', ID_EDIT_CUT},
         {kKey | FCONTROL, 'Z', ID_EDIT_UNDO},
     };
     constexpr size_t kCount = sizeof expected / sizeof expected[0];
@@ -121,12 +137,15 @@ TEST(Resources, AcceleratorsInResourceOrder) {
     EXPECT_NE(::LoadAcceleratorsA(Self(), MAKEINTRESOURCEA(IDR_APP_FRAME)), nullptr);
 }
 
-TEST(Resources, ToolbarItemsAndBitmap) {
-    const WORD words[] = {1, 16, 15, 12, ID_LIST_REFRESH, 0, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE, 0,
-                          ID_WND_HIDE, ID_WND_SHOW, 0, ID_WND_CLOSE, 0, ID_APP_ABOUT};
+TEST(Resources, ToolbarItemsAndBitmap)
+{
+    const WORD words[] = {
+        1, 16,          15,          12, ID_LIST_REFRESH, 0, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE,
+        0, ID_WND_HIDE, ID_WND_SHOW, 0,  ID_WND_CLOSE,    0, ID_APP_ABOUT};
     std::string_view toolbar = Raw(IDR_APP_FRAME, 241);
     ASSERT_EQ(toolbar.size(), sizeof words);
-    for (size_t i = 0; i < sizeof words / 2; ++i) EXPECT_EQ(At<WORD>(toolbar, i * 2), words[i]) << "word " << i;
+    for (size_t i = 0; i < sizeof words / 2; ++i)
+        EXPECT_EQ(At<WORD>(toolbar, i * 2), words[i]) << "word " << i;
 
     std::string_view dib = Raw(IDR_APP_FRAME, 2 /* RT_BITMAP */);
     auto header = At<BITMAPINFOHEADER>(dib, 0);
@@ -137,10 +156,10 @@ TEST(Resources, ToolbarItemsAndBitmap) {
     EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
     // The colour mapping of the toolbar finds the standard colours at their
     // usual indices; light grey is the face of every image.
-    const COLORREF vga[16] = {RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-                              RGB(0, 0, 128),   RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-                              RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
-                              RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    const COLORREF vga[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                              RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                              RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                              RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     for (int i = 0; i < 16; ++i) {
         auto quad = At<RGBQUAD>(dib, sizeof header + i * 4);
         EXPECT_EQ(RGB(quad.rgbRed, quad.rgbGreen, quad.rgbBlue), vga[i]) << "palette entry " << i;
@@ -160,7 +179,8 @@ TEST(Resources, ToolbarItemsAndBitmap) {
     ::DeleteObject(loaded);
 }
 
-TEST(Resources, IconGroupsHoldSixteenColourImagesOfBothSizes) {
+TEST(Resources, IconGroupsHoldSixteenColourImagesOfBothSizes)
+{
     for (UINT group : {IDR_APP_FRAME, IDR_DOC_TYPE}) {
         SCOPED_TRACE(group);
         // The group: reserved, type 1, count, then 14-byte entries that name
@@ -193,7 +213,8 @@ TEST(Resources, IconGroupsHoldSixteenColourImagesOfBothSizes) {
     }
 }
 
-TEST(Resources, Strings) {
+TEST(Resources, Strings)
+{
     const struct {
         UINT id;
         const char* text;
@@ -222,22 +243,25 @@ TEST(Resources, Strings) {
         {AFX_IDS_ALLFILTER, "All Files (*.*)"},
         {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
     };
-    for (const auto& c : cases) EXPECT_EQ(LoadText(c.id), c.text) << "string " << c.id;
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadText(c.id), c.text) << "string " << c.id;
 }
 
-TEST(Resources, FrameworkCommandsHavePromptAndTooltip) {
-    const UINT commands[] = {ID_FILE_NEW,          ID_FILE_OPEN,          ID_FILE_CLOSE, ID_FILE_SAVE,
-                             ID_FILE_SAVE_AS,      ID_FILE_PAGE_SETUP,    ID_FILE_PRINT_SETUP,
-                             ID_FILE_PRINT,        ID_FILE_PRINT_DIRECT,  ID_FILE_PRINT_PREVIEW,
-                             ID_EDIT_COPY,         ID_EDIT_CUT,           ID_EDIT_PASTE, ID_EDIT_UNDO,
-                             ID_NEXT_PANE,         ID_PREV_PANE,          AFX_IDS_PREVIEW_CLOSE};
+TEST(Resources, FrameworkCommandsHavePromptAndTooltip)
+{
+    const UINT commands[] = {ID_FILE_NEW,          ID_FILE_OPEN,          ID_FILE_CLOSE,       ID_FILE_SAVE,
+                             ID_FILE_SAVE_AS,      ID_FILE_PAGE_SETUP,    ID_FILE_PRINT_SETUP, ID_FILE_PRINT,
+                             ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_EDIT_COPY,        ID_EDIT_CUT,
+                             ID_EDIT_PASTE,        ID_EDIT_UNDO,          ID_NEXT_PANE,        ID_PREV_PANE,
+                             AFX_IDS_PREVIEW_CLOSE};
     for (UINT id : commands) {
         std::string text = LoadText(id);
         size_t newline = text.find('\n');
         EXPECT_TRUE(newline != std::string::npos && newline > 0 && newline + 1 < text.size())
             << "string " << id << ": \"" << text << "\"";
     }
-    for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) EXPECT_FALSE(LoadText(id).empty()) << id;
+    for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)
+        EXPECT_FALSE(LoadText(id).empty()) << id;
     // The system menu's prompts, one for each command the frame's system menu offers.
     for (UINT sc : {SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_NEXTWINDOW, SC_PREVWINDOW, SC_CLOSE,
                     SC_RESTORE, SC_TASKLIST})
@@ -261,13 +285,22 @@ struct DialogTemplate {
     std::vector<DialogItem> items;
     DWORD itemExStyles = 0;  // all items' extended styles or'ed together
 
-    explicit DialogTemplate(std::string_view raw) {
+    explicit DialogTemplate(std::string_view raw)
+    {
         size_t at = 0;
-        auto word = [&] { WORD w = At<WORD>(raw, at); at += 2; return w; };
+        auto word = [&] {
+            WORD w = At<WORD>(raw, at);
+            at += 2;
+            return w;
+        };
         auto sz = [&] {  // a string, or 0xFFFF and an ordinal written "#n"
             std::wstring s;
-            if (At<WORD>(raw, at) == 0xFFFF) { at += 2; return L"#" + std::to_wstring(word()); }
-            for (WORD c; (c = word()) != 0;) s += static_cast<wchar_t>(c);
+            if (At<WORD>(raw, at) == 0xFFFF) {
+                at += 2;
+                return L"#" + std::to_wstring(word());
+            }
+            for (WORD c; (c = word()) != 0;)
+                s += static_cast<wchar_t>(c);
             return s;
         };
         style = At<DWORD>(raw, 0);
@@ -276,11 +309,18 @@ struct DialogTemplate {
         x = At<short>(raw, 10), y = At<short>(raw, 12), cx = At<short>(raw, 14), cy = At<short>(raw, 16);
         at = 18;
         menu = sz(), windowClass = sz(), caption = sz();
-        if (style & DS_SETFONT) pointSize = word(), face = sz();
+        if (style & DS_SETFONT)
+            pointSize = word(), face = sz();
         for (WORD i = 0; i < count && at < raw.size(); ++i) {
             at = (at + 3) & ~size_t{3};
-            DialogItem item{At<DWORD>(raw, at), At<short>(raw, at + 8), At<short>(raw, at + 10),
-                            At<short>(raw, at + 12), At<short>(raw, at + 14), At<WORD>(raw, at + 16), 0, {}};
+            DialogItem item{At<DWORD>(raw, at),
+                            At<short>(raw, at + 8),
+                            At<short>(raw, at + 10),
+                            At<short>(raw, at + 12),
+                            At<short>(raw, at + 14),
+                            At<WORD>(raw, at + 16),
+                            0,
+                            {}};
             itemExStyles |= At<DWORD>(raw, at + 4);
             at += 18;
             std::wstring cls = sz();
@@ -295,10 +335,12 @@ struct DialogTemplate {
 constexpr WORD kButton = 0x80, kStatic = 0x82;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-TEST(Resources, AboutBoxTemplate) {
+TEST(Resources, AboutBoxTemplate)
+{
     DialogTemplate dialog(Raw(IDD_ABOUT_BOX, 5 /* RT_DIALOG */));
     EXPECT_EQ(dialog.style, 0x80C800C0u);  // popup, caption, system menu, modal frame, font
-    EXPECT_EQ(dialog.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(dialog.style,
+              static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
     EXPECT_EQ(dialog.exStyle, 0u);
     EXPECT_EQ(dialog.x, 0);
     EXPECT_EQ(dialog.y, 0);
@@ -340,11 +382,15 @@ TEST(Resources, AboutBoxTemplate) {
     }
 }
 
-INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
 
 // The plain texts of the About box are not clipped in the dialog's font. The
 // link is left out: it fits itself to its label when the About box opens.
-TEST(Resources, AboutBoxTextsFitTheirControls) {
+TEST(Resources, AboutBoxTextsFitTheirControls)
+{
     HWND dialog = ::CreateDialogParamA(Self(), MAKEINTRESOURCEA(IDD_ABOUT_BOX), nullptr, QuietDialog, 0);
     ASSERT_NE(dialog, nullptr) << "creating the About box needs a display";
     int checked = 0;
@@ -378,30 +424,37 @@ struct VersionNode {
     std::wstring key;
     size_t valueAt = 0;
 
-    explicit VersionNode(std::string_view tree) : raw(tree.substr(0, At<WORD>(tree, 0))) {
+    explicit VersionNode(std::string_view tree) : raw(tree.substr(0, At<WORD>(tree, 0)))
+    {
         size_t at = 6;
-        for (WORD c; (c = At<WORD>(raw, at)) != 0; at += 2) key += static_cast<wchar_t>(c);
+        for (WORD c; (c = At<WORD>(raw, at)) != 0; at += 2)
+            key += static_cast<wchar_t>(c);
         valueAt = (at + 2 + 3) & ~size_t{3};
     }
     WORD ValueLength() const { return At<WORD>(raw, 2); }
     bool IsText() const { return At<WORD>(raw, 4) == 1; }
-    std::wstring Text() const {
+    std::wstring Text() const
+    {
         std::wstring s;
-        for (size_t at = valueAt; WORD c = At<WORD>(raw, at); at += 2) s += static_cast<wchar_t>(c);
+        for (size_t at = valueAt; WORD c = At<WORD>(raw, at); at += 2)
+            s += static_cast<wchar_t>(c);
         return s;
     }
-    VersionNode Child(const std::wstring& name) const {
+    VersionNode Child(const std::wstring& name) const
+    {
         size_t at = valueAt + (IsText() ? 2 * ValueLength() : ValueLength());
         for (at = (at + 3) & ~size_t{3}; at + 6 < raw.size() && At<WORD>(raw, at) != 0;
              at = (at + At<WORD>(raw, at) + 3) & ~size_t{3}) {
             VersionNode child(raw.substr(at));
-            if (child.key == name) return child;
+            if (child.key == name)
+                return child;
         }
         return VersionNode({});
     }
 };
 
-TEST(Resources, VersionBlock) {
+TEST(Resources, VersionBlock)
+{
     VersionNode root(Raw(VS_VERSION_INFO, 16 /* RT_VERSION */));
     ASSERT_EQ(root.key, L"VS_VERSION_INFO");
     ASSERT_EQ(root.ValueLength(), sizeof(VS_FIXEDFILEINFO));
@@ -422,8 +475,9 @@ TEST(Resources, VersionBlock) {
         const wchar_t* name;
         const wchar_t* value;
     } cases[] = {
-        {L"FileVersion", L"1, 1, 0, 1"}, {L"ProductVersion", L"1, 1, 0, 1"}, {L"ProductName", L"Holtscan"},
-        {L"OriginalFilename", L"Holtscan.exe"}, {L"CompanyName", L"Kelderwick"},
+        {L"FileVersion", L"1, 1, 0, 1"}, {L"ProductVersion", L"1, 1, 0, 1"},
+        {L"ProductName", L"Holtscan"},   {L"OriginalFilename", L"Holtscan.exe"},
+        {L"CompanyName", L"Kelderwick"},
     };
     for (const auto& c : cases) {
         VersionNode value = strings.Child(c.name);
