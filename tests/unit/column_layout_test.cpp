@@ -1,0 +1,530 @@
+// Column bookkeeping of the auto-sizing report list, over a fake list
+// control and a fake profile.
+#include "listext/column_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace holtscan {
+namespace {
+
+using Profile = std::map<std::string, int>;
+
+// Models the list control as far as the layout relies on it: 8 px a byte,
+// 13 px for a 'W' (so a missing "WW" shows in every width), and only the
+// low 16 bits of a width kept. Changes and profile reads are logged.
+class FakeView : public ColumnLayout {
+public:
+    using ColumnLayout::m_colWidths;
+    using ColumnLayout::m_firstUpdate;
+    using ColumnLayout::RunInitialUpdate;
+    using ColumnLayout::SaveLayout;
+
+    struct Column {
+        int format;
+        std::string title;
+        int width = 0;
+    };
+
+    std::vector<Column> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> order;
+    std::uint32_t exStyle = 0x1;
+    bool orderReadable = true;
+    bool insertFails = false;
+    Profile profile;
+    std::vector<std::string> log;
+
+    std::function<void(FakeView&)> setup;  // SetupColumns
+    std::function<void(FakeView&)> fill;   // the derived view's update
+
+    static int Measure(const std::string& text)
+    {
+        int width = 0;
+        for (const char c : text)
+            width += c == 'W' ? 13 : 8;
+        return width;
+    }
+
+    std::vector<int> Widths() const
+    {
+        std::vector<int> widths;
+        for (const Column& c : columns)
+            widths.push_back(c.width);
+        return widths;
+    }
+
+    std::vector<std::string> Column0() const
+    {
+        std::vector<std::string> cells;
+        for (const auto& row : rows)
+            cells.push_back(row.at(0));
+        return cells;
+    }
+
+    void SetupColumns() override
+    {
+        if (setup)
+            setup(*this);
+        else
+            ColumnLayout::SetupColumns();
+    }
+
+protected:
+    int ListInsertColumn(int index, int format, const std::string& title) override
+    {
+        Log("insert column %d format %d %s", index, format, title.c_str());
+        columns.insert(columns.begin() + index, Column{format, title});
+        for (auto& row : rows)
+            row.insert(row.begin() + index, std::string());
+        ResetOrder();
+        return index;
+    }
+    void ListDeleteColumn(int index) override
+    {
+        Log("delete column %d", index);
+        columns.erase(columns.begin() + index);
+        for (auto& row : rows)
+            row.erase(row.begin() + index);
+        ResetOrder();
+    }
+    int ListStringWidth(const std::string& text) override { return Measure(text); }
+    int ListGetColumnWidth(int index) override
+    {
+        Log("get width %d", index);
+        return columns.at(index).width;
+    }
+    void ListSetColumnWidth(int index, int width) override
+    {
+        Log("set width %d %d", index, width);
+        columns.at(index).width = static_cast<std::uint16_t>(width);
+    }
+    bool ListGetColumnOrder(std::vector<int>& out) override
+    {
+        if (!orderReadable)
+            return false;
+        EXPECT_EQ(out.size(), order.size());
+        out = order;
+        return true;
+    }
+    void ListSetColumnOrder(const std::vector<int>& in) override
+    {
+        std::string text = "set order";
+        for (const int i : in)
+            text += " " + std::to_string(i);
+        log.push_back(text);
+        order = in;
+    }
+    int ListItemCount() override { return static_cast<int>(rows.size()); }
+    int ListInsertItem(int index) override
+    {
+        if (insertFails)
+            return -1;
+        Log("insert row %d", index);
+        rows.insert(rows.begin() + index, std::vector<std::string>(columns.size()));
+        return index;
+    }
+    void ListSetItemText(int row, int column, const std::string& text) override
+    {
+        Log("text %d,%d %s", row, column, text.c_str());
+        rows.at(row).at(column) = text;
+    }
+    void ListDeleteAllItems() override
+    {
+        Log("delete all rows");
+        rows.clear();
+    }
+    std::uint32_t ListGetExtendedStyle() override { return exStyle; }
+    void ListSetExtendedStyle(std::uint32_t style) override
+    {
+        Log("set style 0x%x", static_cast<unsigned>(style));
+        exStyle = style;
+    }
+    void ListLockUpdate(bool lock) override { log.push_back(lock ? "lock" : "unlock"); }
+
+    int ProfileGetInt(const std::string& section, const std::string& name, int def) override
+    {
+        Log("read %s/%s", section.c_str(), name.c_str());
+        const auto it = profile.find(name);
+        return it == profile.end() ? def : it->second;
+    }
+    void ProfileWriteInt(const std::string& section, const std::string& name, int value) override
+    {
+        Log("write %s/%s %d", section.c_str(), name.c_str(), value);
+        profile[name] = value;
+    }
+
+    void BaseInitialUpdate() override
+    {
+        Log("fill");
+        if (fill)
+            fill(*this);
+    }
+
+private:
+    void Log(const char* text) { log.push_back(text); }
+    template <class... Args>
+    void Log(const char* format, Args... args)
+    {
+        char line[200];
+        std::snprintf(line, sizeof line, format, args...);
+        log.push_back(line);
+    }
+    void ResetOrder()
+    {
+        order.resize(columns.size());
+        std::iota(order.begin(), order.end(), 0);
+    }
+};
+
+// Width of a text as the layout measures it: with "WW" after it.
+int Tracked(const std::string& text)
+{
+    return FakeView::Measure(text + "WW");
+}
+
+// A view with the given left-aligned columns whose fill puts the given
+// cells (rows of texts by column index) into the list.
+void Prepare(FakeView& view, std::vector<std::string> titles,
+             std::vector<std::vector<std::string>> cells = {})
+{
+    view.setup = [titles](FakeView& v) {
+        for (const auto& title : titles)
+            v.AddColumn(title, 0);
+    };
+    view.fill = [cells](FakeView& v) {
+        v.DeleteAllRows();
+        for (const auto& row : cells) {
+            const int r = v.AppendRow();
+            for (std::size_t c = 0; c < row.size(); ++c)
+                v.SetCell(r, static_cast<int>(c), row[c]);
+        }
+    };
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : log) {
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ColumnLayout, FirstUpdateLaysOutFillsSizesThenAppliesTheProfile)
+{
+    FakeView view;
+    view.setup = [](FakeView& v) {
+        v.AddColumn("Title", 0);
+        v.AddColumn("On", 1);
+    };
+    view.fill = [](FakeView& v) {
+        v.DeleteAllRows();
+        const int r = v.AppendRow();
+        v.SetCell(r, 0, "abc");
+        v.SetCell(r, 1, "On");
+    };
+    view.profile = {{"1_width", 70}};
+
+    view.RunInitialUpdate();
+
+    const std::vector<std::string> expected = {
+        "delete all rows",
+        "insert column 0 format 0 Title",
+        "insert column 1 format 1 On",
+        "fill",
+        "delete all rows",
+        "insert row 0",
+        "text 0,0 abc",
+        "text 0,1 On",
+        "set width 0 66",  // "TitleWW"
+        "set width 1 42",  // "OnWW"
+        "get width 0",
+        "read ListViewExt/0_width",
+        "set width 0 66",
+        "read ListViewExt/0_order",
+        "get width 1",
+        "read ListViewExt/1_width",
+        "set width 1 70",
+        "read ListViewExt/1_order",
+        "set order 0 1",
+        "lock",
+        "set style 0x21",
+        "unlock",
+        "set style 0x31",
+    };
+    EXPECT_EQ(view.log, expected);
+    EXPECT_FALSE(view.m_firstUpdate);
+}
+
+TEST(ColumnLayout, TrackedWidthIsTheWidestTrimmedTextWithMargin)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> cells;  // one row each, column 0
+        std::vector<std::string> shown;
+        int width;
+    };
+    const Case cases[] = {
+        {"no rows: the title", {}, {}, Tracked("T")},
+        {"trailing white space dropped", {"abc  \t"}, {"abc"}, Tracked("abc")},
+        {"leading white space kept", {"  abc"}, {"  abc"}, Tracked("  abc")},
+        {"white space only: the title", {" \t\r\n"}, {""}, Tracked("T")},
+        {"widest of several rows", {"ab", "WWWW  ", "abcd"}, {"ab", "WWWW", "abcd"}, Tracked("WWWW")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeView view;
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& cell : c.cells)
+            rows.push_back({cell});
+        Prepare(view, {"T"}, rows);
+
+        view.RunInitialUpdate();
+
+        EXPECT_EQ(view.Column0(), c.shown);
+        EXPECT_EQ(view.m_colWidths, std::vector<std::int32_t>{c.width});
+        EXPECT_EQ(view.Widths(), std::vector<int>{c.width});
+        EXPECT_EQ(view.order, std::vector<int>{0});
+    }
+}
+
+TEST(ColumnLayout, LaterUpdatesGrowTrackedWidthsButLeaveTheScreenAlone)
+{
+    FakeView view;
+    Prepare(view, {"Ttl", "B"}, {{"abc", "b"}});
+    view.RunInitialUpdate();
+    view.columns[1].width = 300;  // dragged by the user
+    view.order = {1, 0};
+    view.log.clear();
+
+    Prepare(view, {"Ttl", "B"}, {{"a much wider title", "b"}, {"a", ""}});
+    view.RunInitialUpdate();
+
+    EXPECT_EQ(view.m_colWidths, (std::vector<std::int32_t>{Tracked("a much wider title"), Tracked("B")}));
+    EXPECT_EQ(view.Widths(), (std::vector<int>{Tracked("Ttl"), 300}));
+    EXPECT_EQ(view.order, (std::vector<int>{1, 0}));
+    const std::vector<std::string> expected = {
+        "fill",       "delete all rows", "insert row 0", "text 0,0 a much wider title",
+        "text 0,1 b", "insert row 1",    "text 1,0 a",   "text 1,1 ",
+        "lock",       "set style 0x31",  "unlock",       "set style 0x31",
+    };
+    EXPECT_EQ(view.log, expected);
+
+    // A narrower text lowers nothing.
+    view.SetCell(0, 0, "x");
+    EXPECT_EQ(view.m_colWidths[0], Tracked("a much wider title"));
+}
+
+TEST(ColumnLayout, EachStoredValueFallsBackOnItsOwn)
+{
+    const int w0 = Tracked("Ttl"), w1 = Tracked("abcdefgh"), w2 = Tracked("C");
+    struct Case {
+        const char* name;
+        Profile profile;
+        std::vector<int> widths;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"empty profile", {}, {w0, w1, w2}, {0, 1, 2}},
+        {"one width", {{"1_width", 20}}, {w0, 20, w2}, {0, 1, 2}},
+        {"order only", {{"0_order", 2}, {"1_order", 0}, {"2_order", 1}}, {w0, w1, w2}, {2, 0, 1}},
+        {"all stored",
+         {{"0_width", 5}, {"1_width", 6}, {"2_width", 400}, {"0_order", 1}, {"1_order", 2}, {"2_order", 0}},
+         {5, 6, 400},
+         {1, 2, 0}},
+        {"low 16 bits reach the list", {{"0_width", 65'636}, {"2_width", -65'536}}, {100, w1, 0}, {0, 1, 2}},
+        {"surplus values ignored",
+         {{"3_width", 9}, {"3_order", 0}, {"17_width", 1}},
+         {w0, w1, w2},
+         {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeView view;
+        Prepare(view, {"Ttl", "Bb", "C"}, {{"", "abcdefgh"}});
+        view.profile = c.profile;
+
+        view.RunInitialUpdate();
+
+        EXPECT_EQ(view.Widths(), c.widths);
+        EXPECT_EQ(view.order, c.order);
+        const std::vector<std::string> reads = {
+            "read ListViewExt/0_width", "read ListViewExt/0_order", "read ListViewExt/1_width",
+            "read ListViewExt/1_order", "read ListViewExt/2_width", "read ListViewExt/2_order",
+        };
+        EXPECT_EQ(Matching(view.log, "read"), reads);
+    }
+}
+
+TEST(ColumnLayout, StoredOrderThatIsNoArrangementBecomesTheNaturalOrder)
+{
+    const struct {
+        const char* name;
+        Profile profile;
+    } cases[] = {
+        {"duplicate", {{"0_order", 1}, {"1_order", 1}, {"2_order", 0}}},
+        {"out of range", {{"0_order", 0}, {"1_order", 1}, {"2_order", 3}}},
+        {"negative", {{"0_order", -1}, {"1_order", 0}, {"2_order", 1}}},
+        {"partly stored", {{"0_order", 1}}},  // 1, then the defaults 1 and 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeView view;
+        Prepare(view, {"A", "B", "C"});
+        view.profile = c.profile;
+        view.RunInitialUpdate();
+        EXPECT_EQ(view.order, (std::vector<int>{0, 1, 2}));
+    }
+}
+
+TEST(ColumnLayout, SaveWritesTheWidthsAndOrderOnScreen)
+{
+    FakeView view;
+    Prepare(view, {"Ttl", "B"}, {{"abc", "b"}});
+    view.profile = {{"2_width", 77}, {"2_order", 5}};
+    view.RunInitialUpdate();
+    view.columns[0].width = 123;
+    view.order = {1, 0};
+    view.log.clear();
+
+    view.SaveLayout();
+
+    const std::vector<std::string> writes = {
+        "write ListViewExt/0_width 123",
+        "write ListViewExt/0_order 1",
+        "write ListViewExt/1_width " + std::to_string(Tracked("B")),
+        "write ListViewExt/1_order 0",
+    };
+    EXPECT_EQ(Matching(view.log, "write"), writes);
+    EXPECT_EQ(view.profile.at("2_width"), 77);
+    EXPECT_EQ(view.profile.at("2_order"), 5);
+
+    // The next run opens as this one closed.
+    FakeView next;
+    Prepare(next, {"Ttl", "B"}, {{"a far wider text", "b"}});
+    next.profile = view.profile;
+    next.RunInitialUpdate();
+    EXPECT_EQ(next.Widths(), (std::vector<int>{123, Tracked("B")}));
+    EXPECT_EQ(next.order, (std::vector<int>{1, 0}));
+}
+
+TEST(ColumnLayout, SaveStoresTheNaturalOrderWhenTheListCannotReportIt)
+{
+    FakeView view;
+    Prepare(view, {"A", "B", "C"});
+    view.RunInitialUpdate();
+    view.order = {2, 1, 0};
+    view.orderReadable = false;
+
+    view.SaveLayout();
+
+    EXPECT_EQ(view.profile.at("0_order"), 0);
+    EXPECT_EQ(view.profile.at("1_order"), 1);
+    EXPECT_EQ(view.profile.at("2_order"), 2);
+}
+
+TEST(ColumnLayout, WithoutColumnsTheProfileIsUntouched)
+{
+    FakeView view;  // no SetupColumns of its own
+    view.profile = {{"0_width", 50}, {"0_order", 0}};
+    const Profile before = view.profile;
+
+    view.RunInitialUpdate();
+    view.SaveLayout();
+
+    EXPECT_TRUE(Matching(view.log, "read").empty());
+    EXPECT_TRUE(Matching(view.log, "write").empty());
+    EXPECT_EQ(Matching(view.log, "set order"), std::vector<std::string>{"set order"});
+    EXPECT_EQ(view.profile, before);
+    EXPECT_TRUE(view.columns.empty());
+}
+
+TEST(ColumnLayout, SetCellOutsideTheListIsIgnored)
+{
+    FakeView view;
+    Prepare(view, {"A", "B"}, {{"a", "b"}, {"c", "d"}});
+    view.RunInitialUpdate();
+    const auto widths = view.m_colWidths;
+    const auto rows = view.rows;
+    view.log.clear();
+
+    const struct {
+        int row, column;
+    } cases[] = {{0, -1}, {0, 2}, {0, 1'000'000}, {-1, 0}, {2, 0}, {-5, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        view.SetCell(c.row, c.column, "a text wider than any column");
+        EXPECT_EQ(view.m_colWidths, widths);
+        EXPECT_EQ(view.rows, rows);
+        EXPECT_TRUE(view.log.empty());
+    }
+}
+
+TEST(ColumnLayout, ColumnsAreAddedWithTheirFormatAndResetFromTheLast)
+{
+    const struct {
+        int alignment, format;
+    } cases[] = {
+        {0, kFormatLeft}, {1, kFormatRight}, {2, kFormatCenter}, {3, kFormatLeft}, {-1, kFormatLeft}};
+    FakeView view;
+    for (const auto& c : cases)
+        view.AddColumn("T", c.alignment);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].alignment);
+        EXPECT_EQ(view.columns.at(i).format, cases[i].format);
+    }
+    EXPECT_EQ(view.m_colWidths.size(), std::size(cases));
+    view.log.clear();
+
+    view.ResetColumns();
+
+    const std::vector<std::string> expected = {
+        "delete all rows", "delete column 4", "delete column 3",
+        "delete column 2", "delete column 1", "delete column 0",
+    };
+    EXPECT_EQ(view.log, expected);
+    EXPECT_TRUE(view.m_colWidths.empty());
+}
+
+TEST(ColumnLayout, AppendRowAddsAtTheEndAndPassesAFailureThrough)
+{
+    FakeView view;
+    view.AddColumn("A", 0);
+    EXPECT_EQ(view.AppendRow(), 0);
+    EXPECT_EQ(view.AppendRow(), 1);
+    view.insertFails = true;
+    EXPECT_EQ(view.AppendRow(), -1);
+    EXPECT_EQ(view.rows.size(), 2u);
+}
+
+TEST(ColumnLayout, ValueNamesAndArrangements)
+{
+    EXPECT_EQ(WidthValueName(0), "0_width");
+    EXPECT_EQ(WidthValueName(12), "12_width");
+    EXPECT_EQ(OrderValueName(0), "0_order");
+    EXPECT_EQ(OrderValueName(12), "12_order");
+
+    const struct {
+        std::vector<int> order;
+        bool arrangement;
+    } cases[] = {
+        {{}, true},      {{0}, true},      {{2, 0, 1}, true}, {{1}, false},
+        {{0, 0}, false}, {{0, -1}, false}, {{0, 2}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.order));
+        EXPECT_EQ(IsColumnArrangement(c.order), c.arrangement);
+    }
+}
+
+}  // namespace
+}  // namespace holtscan
