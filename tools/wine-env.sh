@@ -29,10 +29,21 @@ wine_prefix_init() {
   fi
 }
 
-# Starts Xvfb on a free display when there is none.
+# Starts Xvfb on a free display when there is none. Every program of one
+# prefix must use the display its running desktop lives on, so a display
+# started for the prefix is recorded and reused while it answers.
 xvfb_ensure() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
+  fi
+  local record="$WINEPREFIX.display"
+  if [ -f "$record" ]; then
+    local d
+    d=$(cat "$record")
+    if DISPLAY="$d" xdpyinfo >/dev/null 2>&1; then
+      export DISPLAY="$d"
+      return 0
+    fi
   fi
   local n
   for n in $(seq 90 120); do
@@ -42,7 +53,11 @@ xvfb_ensure() {
       export DISPLAY=":$n"
       local i
       for i in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && { echo "xvfb: display $DISPLAY"; return 0; }
+        if xdpyinfo >/dev/null 2>&1; then
+          echo "$DISPLAY" >"$record"
+          echo "xvfb: display $DISPLAY"
+          return 0
+        fi
         sleep 0.1
       done
     fi

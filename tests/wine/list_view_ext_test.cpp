@@ -1,0 +1,187 @@
+// The auto-sizing report list over Wine's real "SysListView32" and registry:
+// window styles, widths sized to the contents, and the layout written when
+// the window goes and applied at the next first initial update.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/registry.h"
+#include "listext/list_view_ext.h"
+
+namespace {
+
+// The profile of these tests lives in a key of their own.
+CWinApp g_app("HoltscanListTest");
+
+constexpr char kCompanyKey[] = "Software\\KelderwickTests";
+constexpr char kSection[] = "Software\\KelderwickTests\\HoltscanListTest\\ListViewExt";
+
+class SampleListView : public CListViewExt {
+public:
+    std::vector<std::vector<std::string>> rows = {{"alpha", "1"}, {"a much longer name  \t", "22"}};
+    int fills = 0;
+
+    void SetupColumns() override
+    {
+        AddColumn("Name", 0);
+        AddColumn("Value", 1);
+        AddColumn("Note", 7);  // any other alignment is left
+    }
+    void OnUpdate(CView*, LPARAM, CObject*) override
+    {
+        ++fills;
+        DeleteAllRows();
+        for (const auto& cells : rows) {
+            const int r = AppendRow();
+            for (size_t c = 0; c < cells.size(); ++c)
+                SetCell(r, static_cast<int>(c), cells[c]);
+        }
+    }
+};
+
+class ListViewExtTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+        g_app.SetRegistryKey("KelderwickTests");
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ListViewExtTestParent";
+        ::RegisterClassA(&wc);
+        m_parent = ::CreateWindowA("ListViewExtTestParent", "parent", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
+                                   nullptr, wc.hInstance, nullptr);
+        ASSERT_TRUE(m_parent);
+    }
+    void TearDown() override
+    {
+        if (m_parent)
+            ::DestroyWindow(m_parent);
+        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+    }
+
+    // A new view, created and given its first initial update; the window
+    // owns the object from then on.
+    SampleListView* NewView()
+    {
+        auto* view = new SampleListView;
+        EXPECT_TRUE(view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        view->SendMessage(WM_INITIALUPDATE);
+        return view;
+    }
+
+    static int Width(HWND list, int column) { return static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)); }
+    static int Measure(HWND list, const std::string& text)
+    {
+        return static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    }
+    static std::vector<int> Order(HWND list)
+    {
+        std::vector<int> order(3);
+        ::SendMessageA(list, LVM_GETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+        return order;
+    }
+    static DWORD Stored(const char* name)
+    {
+        DWORD value = 0xDEADBEEF;
+        registry::ReadDword(kSection, name, value);
+        return value;
+    }
+
+    HWND m_parent = nullptr;
+};
+
+TEST_F(ListViewExtTest, FirstUpdateGivesAReportListSizedToItsContents)
+{
+    SampleListView* view = NewView();
+    HWND list = view->m_hWnd;
+    const auto style = static_cast<DWORD>(::GetWindowLongA(list, GWL_STYLE));
+    EXPECT_EQ(style & LVS_TYPEMASK, static_cast<DWORD>(LVS_REPORT));
+    EXPECT_TRUE(style & LVS_SHOWSELALWAYS);
+    EXPECT_FALSE(style & LVS_SINGLESEL);
+    EXPECT_FALSE(style & WS_BORDER);
+    EXPECT_TRUE(::GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const auto ex = static_cast<DWORD>(::SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    EXPECT_TRUE(ex & LVS_EX_FULLROWSELECT);
+    EXPECT_TRUE(ex & LVS_EX_HEADERDRAGDROP);
+
+    // Each column: the wider of its title and its widest trimmed cell, plus "WW".
+    EXPECT_EQ(Width(list, 0), Measure(list, "a much longer nameWW"));
+    EXPECT_EQ(Width(list, 1), Measure(list, "ValueWW"));
+    EXPECT_EQ(Width(list, 2), Measure(list, "NoteWW"));
+    EXPECT_EQ(Order(list), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(view->fills, 1);
+
+    LVCOLUMNA col{};
+    col.mask = LVCF_FMT;
+    ::SendMessageA(list, LVM_GETCOLUMNA, 1, reinterpret_cast<LPARAM>(&col));
+    EXPECT_EQ(col.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT);
+    ::SendMessageA(list, LVM_GETCOLUMNA, 2, reinterpret_cast<LPARAM>(&col));
+    EXPECT_EQ(col.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+
+    char cell[64] = "";
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = cell;
+    item.cchTextMax = sizeof cell;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(cell, "a much longer name");
+}
+
+TEST_F(ListViewExtTest, LaterUpdatesRefillWithoutResizingOrReadingTheProfile)
+{
+    SampleListView* view = NewView();
+    HWND list = view->m_hWnd;
+    const int before = Width(list, 0);
+    registry::WriteDword(kSection, "0_width", 33);
+    view->rows.push_back({"a title far wider than anything before it", "3"});
+    view->SendMessage(WM_INITIALUPDATE);
+    EXPECT_EQ(view->fills, 2);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(Width(list, 0), before);
+    EXPECT_EQ(::SendMessageA(ListView_GetHeader(list), HDM_GETITEMCOUNT, 0, 0), 3);  // columns not recreated
+}
+
+TEST_F(ListViewExtTest, LayoutIsWrittenOnDestroyAndAppliedAtTheNextStart)
+{
+    HWND list = NewView()->m_hWnd;
+    ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(123, 0));
+    std::vector<int> order{2, 0, 1};
+    ::SendMessageA(list, LVM_SETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+    const int width0 = Width(list, 0);
+    registry::WriteDword(kSection, "7_width", 555);  // no such column: left alone
+    ::DestroyWindow(list);
+
+    EXPECT_EQ(Stored("0_width"), static_cast<DWORD>(width0));
+    EXPECT_EQ(Stored("1_width"), 123u);
+    EXPECT_EQ(Stored("0_order"), 2u);
+    EXPECT_EQ(Stored("1_order"), 0u);
+    EXPECT_EQ(Stored("2_order"), 1u);
+    EXPECT_EQ(Stored("7_width"), 555u);
+    EXPECT_EQ(Stored("3_width"), 0xDEADBEEFu);
+
+    // Only the low 16 bits of a stored width reach the list: 65,636 is 100.
+    registry::WriteDword(kSection, "2_width", 65636);
+    list = NewView()->m_hWnd;
+    EXPECT_EQ(Width(list, 0), width0);
+    EXPECT_EQ(Width(list, 1), 123);
+    EXPECT_EQ(Width(list, 2), 100);
+    EXPECT_EQ(Order(list), order);
+}
+
+TEST_F(ListViewExtTest, DamagedStoredOrderFallsBackToTheNaturalOrder)
+{
+    registry::WriteDword(kSection, "0_order", 1);
+    registry::WriteDword(kSection, "1_order", 1);  // twice
+    registry::WriteString(kSection, "2_width", "wide");  // wrong type reads as absent
+    HWND list = NewView()->m_hWnd;
+    EXPECT_EQ(Order(list), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Width(list, 2), Measure(list, "NoteWW"));
+}
+
+}  // namespace
