@@ -19,7 +19,8 @@ status=0
 echo "test: native unit tests and fuzzers"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
 echo "test: Win32 and end-to-end tests under Wine"
-ctest --test-dir build/cross --output-on-failure -j 4 || status=1
+# One at a time: they share the desktop, its focus and its Z-order.
+ctest --test-dir build/cross --output-on-failure || status=1
 
 # Screenshots the tests kept, as PNG beside the originals.
 for bmp in build/cross/artifacts/*.bmp; do
