@@ -8,14 +8,19 @@ cd "$root"
 what=${1:-all}
 jobs=$(nproc)
 
-if [ "$what" = all ] || [ "$what" = cross ]; then
+if [ "$what" = all ] || [ "$what" = cross ] || [ "$what" = program ]; then
   if [ ! -f build/cross/build.ninja ]; then
     echo "build: configuring the i686 Windows tree (build/cross)"
     cmake -S . -B build/cross -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
   fi
-  echo "build: Windows program and Win32 tests"
-  cmake --build build/cross -j "$jobs"
+  if [ "$what" = program ]; then
+    echo "build: Windows program"
+    cmake --build build/cross -j "$jobs" --target holtscan
+  else
+    echo "build: Windows program and Win32 tests"
+    cmake --build build/cross -j "$jobs"
+  fi
 fi
 if [ "$what" = all ] || [ "$what" = native ]; then
   if [ ! -f build/native/build.ninja ]; then

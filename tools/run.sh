@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup.sh
-bash tools/build.sh cross
+bash tools/build.sh program
 . tools/wine-env.sh
 headless=0
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
@@ -20,7 +20,12 @@ exe="$root/build/cross/bin/Holtscan.exe"
 echo "run: starting $exe (copy this file to a Windows machine to run it there)"
 wine "$exe" "$@" &
 pid=$!
-trap 'kill $pid 2>/dev/null; wineserver -k 2>/dev/null || true; [ -n "${HOLTSCAN_XVFB_PID:-}" ] && kill "$HOLTSCAN_XVFB_PID" 2>/dev/null; exit 0' INT TERM
+stop() {
+  kill "$pid" 2>/dev/null
+  [ -n "${HOLTSCAN_XVFB_PID:-}" ] && { wineserver -k 2>/dev/null; kill "$HOLTSCAN_XVFB_PID" 2>/dev/null; }
+  exit 0
+}
+trap stop INT TERM
 if [ "$headless" = 1 ]; then
   # Painted: the frame is mapped and its status line is up.
   for _ in $(seq 1 100); do
