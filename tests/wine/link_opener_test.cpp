@@ -1,0 +1,329 @@
+// The link opener against Wine's own shell, registry and program launcher:
+// when the ".htm" fallback is used, what it launches, and the error box.
+#include "about/link_opener.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+#include "support/wait.h"
+
+namespace {
+
+// No handler in the prefix takes this, so the shell fails with its own code.
+constexpr const char* kUnhandledTarget = "holtscan-test-nohandler:x";
+// Held by every test that changes the ".htm" class of the shared prefix.
+constexpr const char* kHtmClassLock = "Holtscan.Test.HtmClass";
+
+std::string RecorderPath()
+{
+    return e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
+}
+
+// The default value of HKEY_CLASSES_ROOT\path; nothing when the key is missing.
+std::optional<std::string> ClassDefault(const std::string& path)
+{
+    char value[4096] = "";
+    LONG size = sizeof value;
+    if (::RegQueryValueA(HKEY_CLASSES_ROOT, path.c_str(), value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(value);
+}
+
+void SetDefault(HKEY root, const std::string& path, const std::string& value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << path;
+    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1));
+    ::RegCloseKey(key);
+}
+
+void DeleteTree(HKEY parent, const std::string& path)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    char child[256];
+    DWORD length = sizeof child;
+    while (::RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+        DeleteTree(key, child);
+        length = sizeof child;
+    }
+    ::RegCloseKey(key);
+    ::RegDeleteKeyA(parent, path.c_str());
+}
+
+// Waits for every command recorder this process started to end, so that
+// its log is complete.
+void WaitForRecorders()
+{
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+    std::vector<HANDLE> recorders;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+        const std::string exe = entry.szExeFile;
+        const std::string name = exe.substr(exe.find_last_of('\\') + 1);
+        if (entry.th32ParentProcessID == ::GetCurrentProcessId() &&
+            ::lstrcmpiA(name.c_str(), "command_recorder.exe") == 0)
+            if (HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID))
+                recorders.push_back(process);
+    }
+    ::CloseHandle(snapshot);
+    for (HANDLE process : recorders) {
+        EXPECT_EQ(::WaitForSingleObject(process, 15000), WAIT_OBJECT_0) << "a recorder did not end";
+        ::CloseHandle(process);
+    }
+}
+
+// Each test owns the ".htm" class while it runs and points it at a class
+// of its own; what the prefix had is put back afterwards.
+class LinkOpener : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lock = ::CreateMutexA(nullptr, FALSE, kHtmClassLock);
+        ASSERT_NE(m_lock, nullptr);
+        ASSERT_NE(::WaitForSingleObject(m_lock, 120000), WAIT_TIMEOUT);
+        m_savedHtm = ClassDefault(".htm");
+        char temp[MAX_PATH] = "";
+        ::GetTempPathA(MAX_PATH, temp);
+        m_log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+        ::SetEnvironmentVariableA("HOLTSCAN_RECORDER_LOG", m_log.c_str());
+    }
+
+    void TearDown() override
+    {
+        if (m_savedHtm)
+            SetDefault(HKEY_CLASSES_ROOT, ".htm", *m_savedHtm);
+        else
+            DeleteTree(HKEY_CLASSES_ROOT, ".htm");
+        DeleteTree(HKEY_CLASSES_ROOT, m_class);
+        ::DeleteFileA(m_log.c_str());
+        ::SetEnvironmentVariableA("HOLTSCAN_RECORDER_LOG", nullptr);
+        if (m_lock) {
+            ::ReleaseMutex(m_lock);
+            ::CloseHandle(m_lock);
+        }
+    }
+
+    void RegisterHtm(const std::string& className) { SetDefault(HKEY_CLASSES_ROOT, ".htm", className); }
+    void RegisterOpenCommand(const std::string& command)
+    {
+        RegisterHtm(m_class);
+        SetDefault(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command);
+    }
+
+    // The command lines the recorder was started with, once all have ended.
+    std::vector<std::string> Recorded()
+    {
+        WaitForRecorders();
+        std::vector<std::string> lines;
+        std::ifstream in(m_log, std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    HANDLE m_lock = nullptr;
+    std::optional<std::string> m_savedHtm;
+    std::string m_log;
+    const std::string m_class = e2e::UniqueName("HoltscanTest.LinkOpener");
+};
+
+int ShellResult(const std::string& target)
+{
+    return static_cast<int>(reinterpret_cast<INT_PTR>(
+        ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
+}
+
+TEST_F(LinkOpener, ShellSuccessLeavesTheRegistryAlone)
+{
+    // Were ".htm" consulted, the recorder would also run with "--fallback".
+    RegisterOpenCommand("\"" + RecorderPath() + "\" --fallback \"%1\"");
+    const int result = OpenTarget(RecorderPath().c_str(), SW_SHOWNORMAL);
+    EXPECT_GT(result, 32);
+    const auto lines = Recorded();
+    ASSERT_EQ(lines.size(), 1u) << "the shell starts the recorder once, and nothing else runs";
+    EXPECT_EQ(lines[0].find("--fallback"), std::string::npos) << lines[0];
+}
+
+TEST_F(LinkOpener, ShellFailureIsReportedWhenNoFallbackCanBeBuilt)
+{
+    const int shellCode = ShellResult(kUnhandledTarget);
+    ASSERT_LE(shellCode, 32) << "the prefix handles " << kUnhandledTarget;
+    const std::string recorder = "\"" + RecorderPath() + "\" --fallback ";
+    const struct {
+        const char* name;
+        std::optional<std::string> htm;      // the ".htm" class, none: no ".htm" key
+        std::optional<std::string> command;  // its open command, none: no command key
+    } cases[] = {
+        {"no .htm class", std::nullopt, std::nullopt},
+        {"a class without an open command", m_class, std::nullopt},
+        {"a class name of 260 characters", std::string(260, 'C'), std::nullopt},
+        {"an open command of 260 characters", m_class, recorder + std::string(260 - recorder.size(), 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteTree(HKEY_CLASSES_ROOT, ".htm");
+        DeleteTree(HKEY_CLASSES_ROOT, m_class);
+        if (c.htm)
+            RegisterHtm(*c.htm);
+        if (c.command)
+            SetDefault(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", *c.command);
+        EXPECT_EQ(OpenTarget(kUnhandledTarget, SW_SHOWNORMAL), shellCode);
+        EXPECT_TRUE(Recorded().empty());
+    }
+}
+
+TEST_F(LinkOpener, FallbackLaunchesTheCutCommandWithTheTarget)
+{
+    const std::string recorder = "\"" + RecorderPath() + "\"";
+    const std::string padded = recorder + " --pad=";
+    const std::string longTarget = std::string(kUnhandledTarget) + "/" + std::string(700, 'a');
+    const struct {
+        const char* name;
+        std::string command;
+        std::string target;
+        std::string launched;
+    } cases[] = {
+        {"quoted placeholder after a blank", recorder + " \"%1\"", kUnhandledTarget,
+         recorder + "  " + kUnhandledTarget},
+        {"unquoted placeholder, switches lost", recorder + " %1 /new-window", kUnhandledTarget,
+         recorder + "  " + kUnhandledTarget},
+        {"no placeholder", recorder + " /new-window", kUnhandledTarget,
+         recorder + " /new-window " + kUnhandledTarget},
+        {"a command of 259 characters", padded + std::string(259 - padded.size(), 'x'), kUnhandledTarget,
+         padded + std::string(259 - padded.size(), 'x') + " " + kUnhandledTarget},
+        {"a line longer than 520 bytes", recorder + " \"%1\"", longTarget, recorder + "  " + longTarget},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileA(m_log.c_str());
+        RegisterOpenCommand(c.command);
+        EXPECT_GT(OpenTarget(c.target.c_str(), SW_SHOWNORMAL), 32);
+        EXPECT_EQ(Recorded(), std::vector<std::string>{c.launched});
+    }
+}
+
+TEST_F(LinkOpener, LaunchersFailureReplacesTheShells)
+{
+    ASSERT_EQ(ShellResult(kUnhandledTarget), SE_ERR_NOASSOC);
+    RegisterOpenCommand("\"C:\\holtscan-test\\missing.exe\" \"%1\"");
+    EXPECT_EQ(OpenTarget(kUnhandledTarget, SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(ReadDefaultValue, ReadsValuesThatFitAndLeavesTheBufferOtherwise)
+{
+    const std::string base = "Software\\" + e2e::UniqueName("HoltscanTest.ReadDefaultValue");
+    const struct {
+        const char* name;
+        std::optional<std::string> value;  // none: the key has no default value
+        LONG status;
+    } cases[] = {
+        {"empty", std::string(), ERROR_SUCCESS},
+        {"259 characters", std::string(259, 'v'), ERROR_SUCCESS},
+        {"260 characters", std::string(260, 'v'), ERROR_MORE_DATA},
+        {"no default value", std::nullopt, ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteTree(HKEY_CURRENT_USER, base);
+        if (c.value) {
+            SetDefault(HKEY_CURRENT_USER, base, *c.value);
+        } else {
+            HKEY key = nullptr;
+            ::RegCreateKeyExA(HKEY_CURRENT_USER, base.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &key,
+                              nullptr);
+            ::RegCloseKey(key);
+        }
+        char out[kDefaultValueSize];
+        std::memset(out, '#', sizeof out);
+        EXPECT_EQ(ReadDefaultValue(HKEY_CURRENT_USER, base.c_str(), out), c.status);
+        if (c.status == ERROR_SUCCESS)
+            EXPECT_EQ(std::string(out), c.value.value_or(""));
+        else
+            EXPECT_EQ(std::string(out, sizeof out), std::string(sizeof out, '#')) << "the buffer was written";
+    }
+
+    // The key's own path may be the buffer the value goes to.
+    SetDefault(HKEY_CURRENT_USER, base, "in place");
+    char buffer[kDefaultValueSize];
+    ::lstrcpyA(buffer, base.c_str());
+    EXPECT_EQ(ReadDefaultValue(HKEY_CURRENT_USER, buffer, buffer), ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "in place");
+
+    DeleteTree(HKEY_CURRENT_USER, base);
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(ReadDefaultValue(HKEY_CURRENT_USER, base.c_str(), buffer), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(buffer[0], '#');
+}
+
+BOOL CALLBACK FindVisibleDialog(HWND hwnd, LPARAM found)
+{
+    char cls[16] = "";
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    if (::lstrcmpA(cls, "#32770") != 0 || !::IsWindowVisible(hwnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
+// The message box of that thread, once it is up.
+HWND WaitForMessageBox(DWORD threadId)
+{
+    HWND box = nullptr;
+    e2e::WaitUntil([&] {
+        ::EnumThreadWindows(threadId, FindVisibleDialog, reinterpret_cast<LPARAM>(&box));
+        return box != nullptr;
+    });
+    return box;
+}
+
+TEST(ShowOpenError, NamesTheFailureUnderThePrefix)
+{
+    const DWORD self = ::GetCurrentThreadId();
+    std::string text, buttons;
+    HICON icon = nullptr;
+    std::thread reader([&] {
+        HWND box = WaitForMessageBox(self);
+        if (!box)
+            return;
+        char buffer[512] = "";
+        ::GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);  // the message's static
+        text = buffer;
+        for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char cls[16] = "";
+            ::GetClassNameA(child, cls, sizeof cls);
+            if (::lstrcmpiA(cls, "Button") == 0 && ::IsWindowVisible(child)) {
+                ::GetWindowTextA(child, buffer, sizeof buffer);
+                buttons += std::string(buttons.empty() ? "" : ",") + buffer;
+            }
+            if (::lstrcmpiA(cls, "Static") == 0 &&
+                (::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                icon = reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
+        }
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    ShowOpenError(SE_ERR_NOASSOC);
+    reader.join();
+    EXPECT_EQ(text,
+              "Can't open link:\n\nThere is no application associated\nwith the given filename extension.");
+    EXPECT_EQ(buttons, "OK");
+    EXPECT_EQ(icon, ::LoadIconA(nullptr, IDI_EXCLAMATION));
+}
+
+}  // namespace
