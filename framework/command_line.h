@@ -24,7 +24,9 @@ struct CommandLineInfo {
 // them. A parameter beginning with '-' or '/' is a flag named by the rest;
 // "p", "pt" and "dde" are compared exactly, other names without regard to
 // case; unknown flags are ignored. The first other parameter is the file
-// name; after "pt" the next three are printer, driver and port.
+// name; after "pt" the next three are printer, driver and port, wherever
+// the flag stands. A non-empty file name turns FileNew into FileOpen;
+// Embedding and Automation also turn the splash off.
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace holtscan

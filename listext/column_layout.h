@@ -17,8 +17,8 @@ inline constexpr int kFormatRight = 1;
 inline constexpr int kFormatCenter = 2;
 
 // Extended list styles added at every initial update.
-inline constexpr std::uint32_t kExFullRowSelect = 0x20;    // LVS_EX_FULLROWSELECT
-inline constexpr std::uint32_t kExHeaderDragDrop = 0x10;   // LVS_EX_HEADERDRAGDROP
+inline constexpr std::uint32_t kExFullRowSelect = 0x20;   // LVS_EX_FULLROWSELECT
+inline constexpr std::uint32_t kExHeaderDragDrop = 0x10;  // LVS_EX_HEADERDRAGDROP
 
 // 2 is centre, 1 right, anything else left.
 constexpr int ColumnFormat(int alignment) noexcept
@@ -40,6 +40,8 @@ public:
     // Operations for the derived view.
     void AddColumn(std::string_view title, int alignment);
     int AppendRow();
+    // Trailing white space is dropped before the text is shown and measured.
+    // A cell outside the list's rows or columns is ignored.
     void SetCell(int row, int column, std::string_view text);
     void DeleteAllRows();
     void ResetColumns();
@@ -51,9 +53,11 @@ public:
 
 protected:
     // The initial update: lays the columns out the first time, refills
-    // every time, and sets the extended styles.
+    // every time, and sets the extended styles. A stored order that is not
+    // an arrangement of the columns is replaced by the natural order.
     void RunInitialUpdate();
-    // Writes every column's on-screen width and display order.
+    // Writes every column's on-screen width and display order; the natural
+    // order when the list cannot report it.
     void SaveLayout();
 
     // The list control, by column index.
