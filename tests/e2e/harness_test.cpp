@@ -1,0 +1,388 @@
+// The harness proves itself on its own helper programs before it is trusted with Holtscan.
+#include <gtest/gtest.h>
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "support/bars.h"
+#include "support/desktop.h"
+#include "support/input.h"
+#include "support/listview.h"
+#include "support/menus.h"
+#include "support/process.h"
+#include "support/registry.h"
+#include "support/screenshot.h"
+#include "support/wait.h"
+#include "support/winfixture.h"
+
+namespace e2e {
+namespace {
+
+// samplelist.exe: a frame with a menu bar, a toolbar, a status bar and a report list.
+class SampleList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string readyName = UniqueName("samplelist-ready");
+        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+        ASSERT_TRUE(m_process.Start(BinPath("samplelist.exe"), {"--ready", readyName}));
+        const DWORD waited = WaitForSingleObject(ready, static_cast<DWORD>(kDefaultTimeout.count()));
+        CloseHandle(ready);
+        ASSERT_EQ(waited, WAIT_OBJECT_0);
+        m_frame = WaitForTopLevel(m_process.Id(), "E2ESampleFrame");
+        ASSERT_NE(m_frame, nullptr);
+        m_list = GetDlgItem(m_frame, 59648);
+        m_toolbar = FindChildByClass(m_frame, "ToolbarWindow32");
+        m_status = FindChildByClass(m_frame, "msctls_statusbar32");
+        ASSERT_TRUE(m_list && m_toolbar && m_status);
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && m_process.IsRunning()) {
+            SaveScreenshot("at-failure");
+        }
+    }
+
+    Process m_process;
+    HWND m_frame{nullptr};
+    HWND m_list{nullptr};
+    HWND m_toolbar{nullptr};
+    HWND m_status{nullptr};
+};
+
+TEST_F(SampleList, ReadsAndChangesTheListOfAnotherProcess)
+{
+    EXPECT_EQ(lv::HeaderTexts(m_list), (std::vector<std::string>{"Name", "Value", "Note"}));
+    EXPECT_EQ(lv::ColumnWidths(m_list), (std::vector<int>{120, 80, 100}));
+    EXPECT_EQ(lv::ColumnOrder(m_list), (std::vector<int>{0, 1, 2}));
+    const std::vector<std::vector<std::string>> rows{
+        {"alpha", "1", ""}, {"  spaced\t", "2", "x"}, {"Gamma", "3", ""}, {"delta", "4", "last"}};
+    EXPECT_EQ(lv::Rows(m_list), rows);
+    EXPECT_EQ(lv::AllItemData(m_list), (std::vector<LPARAM>{0x1000, 0x1001, 0x1002, 0x1003}));
+    EXPECT_EQ(lv::CellText(m_list, 3, 2), "last");
+
+    EXPECT_TRUE(lv::SelectedRows(m_list).empty());
+    lv::SelectRows(m_list, {1, 3});
+    EXPECT_EQ(lv::SelectedRows(m_list), (std::vector<int>{1, 3}));
+    lv::SelectRows(m_list, {2});
+    EXPECT_EQ(lv::SelectedRows(m_list), (std::vector<int>{2}));
+
+    lv::SetColumnOrder(m_list, {2, 0, 1});
+    EXPECT_EQ(lv::ColumnOrder(m_list), (std::vector<int>{2, 0, 1}));
+    lv::SetColumnWidth(m_list, 1, 95);
+    EXPECT_EQ(lv::ColumnWidths(m_list)[1], 95);
+
+    const int ww = lv::StringWidth(m_list, "WW");
+    EXPECT_GT(ww, 0);
+    EXPECT_GT(lv::StringWidth(m_list, "alphaWW"), ww);
+    EXPECT_EQ(lv::ExtendedStyle(m_list) & (LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP),
+              static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP));
+
+    PostMessageA(m_frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_process.WaitForExit(), 7u);
+}
+
+TEST_F(SampleList, ReadsToolbarAndStatusBar)
+{
+    const auto buttons = tb::Buttons(m_toolbar);
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_EQ(buttons[0].command, 100);
+    EXPECT_TRUE(buttons[0].IsEnabled());
+    EXPECT_TRUE(buttons[1].IsSeparator());
+    EXPECT_EQ(buttons[2].command, 101);
+    EXPECT_FALSE(buttons[2].IsEnabled());
+    EXPECT_EQ(tb::State(m_toolbar, 103) & TBSTATE_CHECKED, TBSTATE_CHECKED);
+    EXPECT_EQ(tb::State(m_toolbar, 4242), -1);
+    RECT frame;
+    GetWindowRect(m_frame, &frame);
+    const RECT first = tb::ButtonScreenRect(m_toolbar, 0);
+    EXPECT_GT(first.right, first.left);
+    EXPECT_GE(first.left, frame.left);
+    EXPECT_LE(first.bottom, frame.bottom);
+
+    EXPECT_EQ(sb::Parts(m_status), (std::vector<int>{200, 300, -1}));
+    EXPECT_EQ(sb::Text(m_status, 0), "Ready");
+    EXPECT_EQ(sb::Text(m_status, 2), "Part 2");
+    const RECT second = sb::PartScreenRect(m_status, 1);
+    const RECT third = sb::PartScreenRect(m_status, 2);
+    EXPECT_GT(second.right, second.left);
+    EXPECT_LE(second.right, third.left + 2);
+}
+
+TEST_F(SampleList, KeysAndMouseReachTheForegroundWindow)
+{
+    ASSERT_TRUE(BringToFront(m_frame));
+    PressKey(VK_F5);
+    ASSERT_TRUE(WaitUntil([&] { return lv::RowCount(m_list) == 5; }));
+    EXPECT_EQ(lv::CellText(m_list, 4, 0), "refreshed 1");
+    EXPECT_EQ(sb::Text(m_status, 0), "Refreshed 1");
+
+    // Rows by mouse, a second one with Ctrl held.
+    ClickAt(CenterOf(lv::RowScreenRect(m_list, 2)));
+    ASSERT_TRUE(WaitUntil([&] { return lv::SelectedRows(m_list) == std::vector<int>{2}; }));
+    ClickAt(CenterOf(lv::RowScreenRect(m_list, 0)), MouseButton::Left, {VK_CONTROL});
+    EXPECT_TRUE(WaitUntil([&] { return lv::SelectedRows(m_list) == std::vector<int>{0, 2}; }));
+
+    // A header dragged onto the first one, then a divider dragged to the right.
+    const RECT note = lv::HeaderItemScreenRect(m_list, 2);
+    const RECT name = lv::HeaderItemScreenRect(m_list, 0);
+    DragMouse(CenterOf(note), {name.left + 4, CenterOf(name).y});
+    EXPECT_TRUE(WaitUntil([&] {
+        return lv::ColumnOrder(m_list) == std::vector<int>{2, 0, 1};
+    })) << "order now "
+        << ::testing::PrintToString(lv::ColumnOrder(m_list));
+    const RECT value = lv::HeaderItemScreenRect(m_list, 1);
+    const int before = lv::ColumnWidths(m_list)[1];
+    DragMouse({value.right - 1, CenterOf(value).y}, {value.right + 39, CenterOf(value).y});
+    EXPECT_TRUE(WaitUntil([&] { return lv::ColumnWidths(m_list)[1] > before; }));
+
+    // The menu bar through keys: its popup shows, the prompts follow the highlight.
+    PressKey('F', {VK_MENU});
+    const HWND popup = WaitForPopupMenu(m_frame);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 0) == "Prompt 100"; })) << sb::Text(m_status, 0);
+    PressKey(VK_DOWN);
+    EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 0) == "Prompt 101"; })) << sb::Text(m_status, 0);
+    PressKey(VK_UP);
+    ASSERT_TRUE(WaitUntil([&] { return sb::Text(m_status, 0) == "Prompt 100"; })) << sb::Text(m_status, 0);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitForNoPopupMenu(m_frame));
+    EXPECT_TRUE(WaitUntil([&] { return lv::RowCount(m_list) == 6; }));
+}
+
+TEST_F(SampleList, ScreenshotsAreBitmapsOfWhatIsShown)
+{
+    ASSERT_TRUE(BringToFront(m_frame));
+    RedrawWindow(m_frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    struct Case {
+        HWND window;
+        int width;
+        int height;
+    };
+    RECT frame;
+    GetWindowRect(m_frame, &frame);
+    const Case cases[] = {
+        {nullptr, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+        {m_frame, frame.right - frame.left, frame.bottom - frame.top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window ? "window" : "desktop");
+        const std::string path = SaveScreenshot(c.window ? "window" : "desktop", c.window);
+        ASSERT_FALSE(path.empty());
+        std::ifstream in(path, std::ios::binary);
+        BITMAPFILEHEADER file{};
+        BITMAPINFOHEADER info{};
+        in.read(reinterpret_cast<char*>(&file), sizeof file);
+        in.read(reinterpret_cast<char*>(&info), sizeof info);
+        EXPECT_EQ(file.bfType, 0x4D42);
+        EXPECT_EQ(info.biWidth, c.width);
+        EXPECT_EQ(info.biHeight, c.height);
+        EXPECT_EQ(info.biBitCount, 24);
+        // A real picture of a frame has many colours; a failed copy is one flat colour.
+        std::set<unsigned> colours;
+        for (char pixel[3]; in.read(pixel, 3) && colours.size() < 8;) {
+            colours.insert(static_cast<unsigned char>(pixel[0]) | static_cast<unsigned char>(pixel[1]) << 8 |
+                           static_cast<unsigned char>(pixel[2]) << 16);
+        }
+        EXPECT_GE(colours.size(), 3u);
+    }
+}
+
+// The window specs of the fixture tests, by number.
+const std::vector<std::string> kSpecs{
+    "title=Alpha",
+    "title=  two  spaces \\t",
+    "title=",
+    "title=   ",
+    "title=Dup",
+    "title=Dup",
+    "title=Hidden;hidden",
+    "title=Mini;minimized",
+    "title=Maxi;maximized",
+    "title=Stubborn;refuseclose",
+};
+
+TEST(WinFixture, MakesTheWindowsAsked)
+{
+    WinFixture fixture;
+    ASSERT_TRUE(fixture.Start(kSpecs));
+    ASSERT_EQ(fixture.Windows().size(), kSpecs.size());
+    struct Expected {
+        int number;
+        const char* title;
+        bool visible, minimized, maximized;
+    };
+    const Expected expected[] = {
+        {0, "Alpha", true, false, false},   {1, "  two  spaces \t", true, false, false},
+        {2, "", true, false, false},        {3, "   ", true, false, false},
+        {6, "Hidden", false, false, false}, {7, "Mini", true, true, false},
+        {8, "Maxi", true, false, true},     {9, "Stubborn", true, false, false},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.number);
+        const HWND hwnd = fixture.Window(e.number);
+        EXPECT_EQ(WindowTitle(hwnd), e.title);
+        EXPECT_EQ(IsWindowVisible(hwnd) != 0, e.visible);
+        EXPECT_EQ(IsIconic(hwnd) != 0, e.minimized);
+        EXPECT_EQ(IsZoomed(hwnd) != 0, e.maximized);
+    }
+    EXPECT_NE(fixture.Window(4), fixture.Window(5));
+    EXPECT_EQ(WindowTitle(fixture.Window(5)), "Dup");
+}
+
+TEST(WinFixture, LogsStateChangesAndCloseRequestsInOrder)
+{
+    WinFixture fixture;
+    ASSERT_TRUE(fixture.Start(kSpecs));
+    const long before = fixture.Log().back().sequence;
+    ShowWindow(fixture.Window(5), SW_MINIMIZE);
+    ShowWindow(fixture.Window(0), SW_MINIMIZE);
+    ShowWindow(fixture.Window(7), SW_RESTORE);
+    ShowWindow(fixture.Window(6), SW_SHOW);
+
+    std::vector<std::pair<int, std::string>> sizes;
+    for (const auto& e : fixture.Events("WM_SIZE")) {
+        if (e.sequence > before) {
+            sizes.emplace_back(e.window, e.detail);
+        }
+    }
+    // A window shown for the first time is sized then too.
+    const std::vector<std::pair<int, std::string>> expectedSizes{
+        {5, "MINIMIZED"}, {0, "MINIMIZED"}, {7, "RESTORED"}, {6, "RESTORED"}};
+    EXPECT_EQ(sizes, expectedSizes);
+    const auto shows = fixture.Events("WM_SHOWWINDOW");
+    EXPECT_TRUE(std::any_of(shows.begin(), shows.end(),
+                            [](auto& e) { return e.window == 6 && e.detail == "SHOW 0"; }));
+
+    for (HWND hwnd : fixture.Windows()) {
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
+    const HWND stubborn = fixture.Window(9);
+    ASSERT_TRUE(WaitUntil([&] { return fixture.Events("WM_DESTROY").size() == kSpecs.size() - 1; }));
+    EXPECT_TRUE(IsWindow(stubborn));
+    const auto closes = fixture.Events("WM_CLOSE");
+    ASSERT_EQ(closes.size(), kSpecs.size());
+    for (const auto& e : closes) {
+        EXPECT_EQ(e.detail, e.window == 9 ? "REFUSED" : "CLOSING") << e.window;
+    }
+    EXPECT_TRUE(fixture.process().IsRunning());
+    EXPECT_EQ(fixture.Stop(), 0u);
+    EXPECT_FALSE(IsWindow(stubborn));
+}
+
+TEST(WinFixture, BulkAndChurnModes)
+{
+    WinFixture bulk;
+    ASSERT_TRUE(bulk.Start({"bulk=25;hidden"}));
+    ASSERT_EQ(bulk.Windows().size(), 25u);
+    EXPECT_EQ(WindowTitle(bulk.Window(0)), "Bulk 0001");
+    EXPECT_EQ(WindowTitle(bulk.Window(24)), "Bulk 0025");
+
+    WinFixture churn;
+    ASSERT_TRUE(churn.Start({"churn"}));
+    // Churn windows come and go; some must be seen while it runs.
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const auto& w : WalkTitledWindows()) {
+            if (w.title.rfind("Churn ", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(churn.Stop(), 0u);
+    const auto churned = churn.Events("CHURNED");
+    ASSERT_EQ(churned.size(), 1u);
+    EXPECT_GT(std::stol(churned[0].detail), 0);
+}
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM out)
+{
+    reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+    return TRUE;
+}
+
+TEST(OwnWalk, TrimsTitlesAndFollowsTheZOrder)
+{
+    struct TrimCase {
+        const char* raw;
+        const char* trimmed;
+    };
+    const TrimCase trims[] = {{"", ""},
+                              {" \t\n\v\f\r", ""},
+                              {"  two  spaces \t", "two  spaces"},
+                              {"a", "a"},
+                              {"\xA0x\xA0", "\xA0x\xA0"}};
+    for (const auto& t : trims) {
+        EXPECT_EQ(TrimTitle(t.raw), t.trimmed) << '"' << t.raw << '"';
+    }
+
+    WinFixture fixture;
+    ASSERT_TRUE(fixture.Start(kSpecs));
+    const auto walk = WalkTitledWindows();
+    std::vector<HWND> zOrder;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&zOrder));
+    auto position = [&](HWND hwnd) { return std::find(zOrder.begin(), zOrder.end(), hwnd) - zOrder.begin(); };
+    for (size_t i = 1; i < walk.size(); ++i) {
+        EXPECT_LT(position(walk[i - 1].hwnd), position(walk[i].hwnd)) << walk[i].title;
+    }
+    auto find = [&](HWND hwnd) {
+        return std::find_if(walk.begin(), walk.end(), [&](auto& w) { return w.hwnd == hwnd; });
+    };
+    EXPECT_EQ(find(fixture.Window(1))->title, "two  spaces");
+    EXPECT_EQ(find(fixture.Window(2)), walk.end());
+    EXPECT_EQ(find(fixture.Window(3)), walk.end());
+    EXPECT_NE(find(fixture.Window(6)), walk.end());
+    EXPECT_TRUE(find(fixture.Window(7))->minimized);
+    EXPECT_TRUE(find(fixture.Window(8))->maximized);
+}
+
+TEST(Registry, HelpersWriteReadAndRemoveTheProfile)
+{
+    reg::CleanProfile clean;
+    EXPECT_FALSE(reg::KeyExists(reg::kProfileKey));
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 123);
+    reg::WriteDword(reg::kLayoutKey, reg::OrderName(12), 0xFFFFFFFFu);
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, "0_width"), 123u);
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, "12_order"), 0xFFFFFFFFu);
+    EXPECT_EQ(reg::ValueType(reg::kLayoutKey, "0_width"), static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(reg::ValueType(reg::kLayoutKey, "1_width"), static_cast<DWORD>(REG_NONE));
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, "1_width"), std::nullopt);
+    auto names = reg::ValueNames(reg::kLayoutKey);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"0_width", "12_order"}));
+    reg::DeleteValue(reg::kLayoutKey, "0_width");
+    EXPECT_EQ(reg::ValueNames(reg::kLayoutKey), (std::vector<std::string>{"12_order"}));
+    reg::DeleteTree(reg::kVendorKey);
+    EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
+}
+
+TEST(UnixPrograms, RunFromWineWithTheirExitStatus)
+{
+    EXPECT_EQ(RunUnixCommand("exit 3"), 3);
+    EXPECT_EQ(RunXdotool("getmouselocation"), 0);
+}
+
+TEST(Processes, QuotedArgumentsArriveUnchanged)
+{
+    struct Case {
+        const char* arg;
+        const char* quoted;
+    };
+    const Case cases[] = {{"plain", "plain"},
+                          {"", "\"\""},
+                          {"two words", "\"two words\""},
+                          {"tab\there", "\"tab\there\""},
+                          {"say \"hi\"", "\"say \\\"hi\\\"\""},
+                          {"C:\\dir\\", "C:\\dir\\"},
+                          {"C:\\my dir\\", "\"C:\\my dir\\\\\""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteArgument(c.arg), c.quoted) << c.arg;
+    }
+}
+
+}  // namespace
+}  // namespace e2e

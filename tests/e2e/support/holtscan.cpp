@@ -1,0 +1,77 @@
+// Finds Holtscan's main window and list among the desktop's windows.
+#include "support/holtscan.h"
+
+#include <gtest/gtest.h>
+
+#include "support/bars.h"
+#include "support/desktop.h"
+#include "support/input.h"
+#include "support/listview.h"
+#include "support/screenshot.h"
+
+namespace e2e {
+
+Holtscan::~Holtscan()
+{
+    if (m_process.IsRunning()) {
+        if (testing::Test::HasFailure()) {
+            SaveScreenshot("at-failure");
+        }
+        m_process.Kill();
+    }
+}
+
+bool Holtscan::Launch(const std::vector<std::string>& args)
+{
+    if (!m_process.Start(BinPath("Holtscan.exe"), args)) {
+        return false;
+    }
+    m_frame = WaitForTopLevel(m_process.Id(), kFrameClass);
+    if (!m_frame) {
+        ADD_FAILURE() << "Holtscan shows no window of class " << kFrameClass;
+        return false;
+    }
+    m_list = GetDlgItem(m_frame, kListId);
+    if (!m_list) {
+        ADD_FAILURE() << "the main window has no child " << kListId;
+        return false;
+    }
+    if (!WaitUntil([&] { return IsWindowVisible(m_frame) && lv::RowCount(m_list) > 0; })) {
+        ADD_FAILURE() << "the main window was not shown with a filled list";
+        return false;
+    }
+    return true;
+}
+
+HWND Holtscan::Toolbar() const
+{
+    return FindChildByClass(m_frame, "ToolbarWindow32");
+}
+
+HWND Holtscan::StatusBar() const
+{
+    return FindChildByClass(m_frame, "msctls_statusbar32");
+}
+
+std::optional<DWORD> Holtscan::Close(Duration timeout)
+{
+    PostMessageA(m_frame, WM_CLOSE, 0, 0);
+    return m_process.WaitForExit(timeout);
+}
+
+bool Holtscan::RefreshWithF5()
+{
+    lv::SelectRows(m_list, {0});
+    if (lv::SelectedRows(m_list).empty()) {
+        ADD_FAILURE() << "cannot select a row to see the refill by";
+        return false;
+    }
+    if (!BringToFront(m_frame)) {
+        ADD_FAILURE() << "the main window does not come to the front";
+        return false;
+    }
+    PressKey(VK_F5);
+    return WaitUntil([&] { return lv::SelectedRows(m_list).empty(); });
+}
+
+}  // namespace e2e

@@ -1,0 +1,124 @@
+// SendInput wrappers; Wine feeds these into the same queue as real hardware input.
+#include "support/input.h"
+
+#include "support/process.h"
+#include "support/wait.h"
+
+namespace e2e {
+
+namespace {
+
+// A short breath between input events, so that mouse moves are seen as separate steps.
+constexpr Duration kInputGap{15};
+
+bool IsExtendedKey(WORD vk)
+{
+    switch (vk) {
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_APPS: return true;
+    default: return false;
+    }
+}
+
+void SendKey(WORD vk, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &input, sizeof input);
+    Pause(kInputGap);
+}
+
+void SendMouse(DWORD flags, POINT screen)
+{
+    // Absolute coordinates run from 0 to 65535 over the primary screen; rounding up
+    // makes them map back onto the very pixel asked for.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+    Pause(kInputGap);
+}
+
+}  // namespace
+
+bool BringToFront(HWND hwnd)
+{
+    return WaitUntil([&] {
+        if (GetForegroundWindow() == hwnd) {
+            return true;
+        }
+        SetForegroundWindow(hwnd);
+        return GetForegroundWindow() == hwnd;
+    });
+}
+
+void PressKey(WORD virtualKey, std::initializer_list<WORD> modifiers)
+{
+    for (WORD m : modifiers) {
+        SendKey(m, true);
+    }
+    SendKey(virtualKey, true);
+    SendKey(virtualKey, false);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) {
+        SendKey(*m, false);
+    }
+}
+
+void MoveMouseTo(POINT screen)
+{
+    SendMouse(0, screen);
+}
+
+void ClickAt(POINT screen, MouseButton button, std::initializer_list<WORD> modifiers)
+{
+    const bool left = button == MouseButton::Left;
+    MoveMouseTo(screen);
+    for (WORD m : modifiers) {
+        SendKey(m, true);
+    }
+    SendMouse(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN, screen);
+    SendMouse(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP, screen);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) {
+        SendKey(*m, false);
+    }
+}
+
+void DragMouse(POINT from, POINT to, MouseButton button)
+{
+    const bool left = button == MouseButton::Left;
+    constexpr int kSteps = 8;
+    MoveMouseTo(from);
+    SendMouse(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN, from);
+    for (int i = 1; i <= kSteps; ++i) {
+        MoveMouseTo({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    }
+    SendMouse(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP, to);
+}
+
+POINT CenterOf(const RECT& rect)
+{
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+std::optional<int> RunXdotool(const std::string& arguments)
+{
+    return RunUnixCommand("/usr/bin/xdotool " + arguments);
+}
+
+}  // namespace e2e

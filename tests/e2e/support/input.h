@@ -1,0 +1,32 @@
+// Input as a person gives it: keys and mouse through the system's input queue.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+// Makes the window the foreground window and waits until it is; false if it never became so.
+bool BringToFront(HWND hwnd);
+
+// Presses the modifiers in order, taps the key, releases the modifiers in reverse order.
+void PressKey(WORD virtualKey, std::initializer_list<WORD> modifiers = {});
+
+enum class MouseButton { Left, Right };
+
+void MoveMouseTo(POINT screen);
+// A click with the modifiers held down (VK_CONTROL for adding a row to a selection).
+void ClickAt(POINT screen, MouseButton button = MouseButton::Left,
+             std::initializer_list<WORD> modifiers = {});
+// Button down at `from`, a few moves, button up at `to`: a header drag or a divider drag.
+void DragMouse(POINT from, POINT to, MouseButton button = MouseButton::Left);
+
+POINT CenterOf(const RECT& rect);
+
+// Runs /usr/bin/xdotool with the arguments on the X display Wine draws on; its exit status.
+std::optional<int> RunXdotool(const std::string& arguments);
+
+}  // namespace e2e

@@ -1,0 +1,212 @@
+// List-view messages whose pointers must point into the list's own process.
+#include "support/listview.h"
+
+#include <commctrl.h>
+
+#include "support/remote.h"
+
+namespace e2e::lv {
+
+namespace {
+
+constexpr size_t kTextCapacity = 4096;
+// One block: the item or column record first, its text buffer after it.
+constexpr size_t kTextOffset = 256;
+
+std::string CellTextVia(RemoteMemory& memory, HWND list, int row, int column)
+{
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = static_cast<char*>(memory.Address(kTextOffset));
+    item.cchTextMax = static_cast<int>(kTextCapacity);
+    char none = '\0';
+    memory.WriteBytes(&none, 1, kTextOffset);
+    memory.WriteValue(item);
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), memory.AsLParam());
+    return memory.ReadString(kTextOffset, kTextCapacity);
+}
+
+LPARAM ItemDataVia(RemoteMemory& memory, HWND list, int row)
+{
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    memory.WriteValue(item);
+    if (!SendMessageA(list, LVM_GETITEMA, 0, memory.AsLParam())) {
+        return 0;
+    }
+    return memory.ReadValue<LVITEMA>().lParam;
+}
+
+RECT ToScreen(HWND window, RECT rect)
+{
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+}  // namespace
+
+int RowCount(HWND list)
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int ColumnCount(HWND list)
+{
+    return static_cast<int>(SendMessageA(Header(list), HDM_GETITEMCOUNT, 0, 0));
+}
+
+std::string CellText(HWND list, int row, int column)
+{
+    RemoteMemory memory(list, kTextOffset + kTextCapacity + 1);
+    return CellTextVia(memory, list, row, column);
+}
+
+std::vector<std::vector<std::string>> Rows(HWND list)
+{
+    RemoteMemory memory(list, kTextOffset + kTextCapacity + 1);
+    const int columns = ColumnCount(list);
+    std::vector<std::vector<std::string>> rows(static_cast<size_t>(RowCount(list)));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            rows[r].push_back(CellTextVia(memory, list, static_cast<int>(r), c));
+        }
+    }
+    return rows;
+}
+
+LPARAM ItemData(HWND list, int row)
+{
+    RemoteMemory memory(list, sizeof(LVITEMA));
+    return ItemDataVia(memory, list, row);
+}
+
+std::vector<LPARAM> AllItemData(HWND list)
+{
+    RemoteMemory memory(list, sizeof(LVITEMA));
+    std::vector<LPARAM> data;
+    for (int r = 0, n = RowCount(list); r < n; ++r) {
+        data.push_back(ItemDataVia(memory, list, r));
+    }
+    return data;
+}
+
+std::vector<std::string> HeaderTexts(HWND list)
+{
+    RemoteMemory memory(list, kTextOffset + kTextCapacity + 1);
+    std::vector<std::string> texts;
+    for (int c = 0, n = ColumnCount(list); c < n; ++c) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = static_cast<char*>(memory.Address(kTextOffset));
+        column.cchTextMax = static_cast<int>(kTextCapacity);
+        char none = '\0';
+        memory.WriteBytes(&none, 1, kTextOffset);
+        memory.WriteValue(column);
+        SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(c), memory.AsLParam());
+        texts.push_back(memory.ReadString(kTextOffset, kTextCapacity));
+    }
+    return texts;
+}
+
+std::vector<int> ColumnWidths(HWND list)
+{
+    std::vector<int> widths;
+    for (int c = 0, n = ColumnCount(list); c < n; ++c) {
+        widths.push_back(static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0)));
+    }
+    return widths;
+}
+
+std::vector<int> ColumnOrder(HWND list)
+{
+    const int n = ColumnCount(list);
+    std::vector<int> order(static_cast<size_t>(n), -1);
+    if (n == 0) {
+        return order;
+    }
+    RemoteMemory memory(list, sizeof(int) * order.size());
+    memory.WriteBytes(order.data(), sizeof(int) * order.size());
+    SendMessageA(list, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(n), memory.AsLParam());
+    memory.ReadBytes(order.data(), sizeof(int) * order.size());
+    return order;
+}
+
+void SetColumnWidth(HWND list, int column, int width)
+{
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+}
+
+void SetColumnOrder(HWND list, const std::vector<int>& order)
+{
+    RemoteMemory memory(list, sizeof(int) * (order.size() + 1));
+    memory.WriteBytes(order.data(), sizeof(int) * order.size());
+    SendMessageA(list, LVM_SETCOLUMNORDERARRAY, order.size(), memory.AsLParam());
+}
+
+int StringWidth(HWND list, const std::string& text)
+{
+    RemoteMemory memory(list, text.size() + 1);
+    memory.WriteBytes(text.c_str(), text.size() + 1);
+    return static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, memory.AsLParam()));
+}
+
+DWORD ExtendedStyle(HWND list)
+{
+    return static_cast<DWORD>(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+}
+
+std::vector<int> SelectedRows(HWND list)
+{
+    std::vector<int> rows;
+    for (int r = -1;;) {
+        r = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(r), LVNI_SELECTED));
+        if (r < 0) {
+            return rows;
+        }
+        rows.push_back(r);
+    }
+}
+
+void SelectRows(HWND list, const std::vector<int>& rows)
+{
+    RemoteMemory memory(list, sizeof(LVITEMA));
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = 0;
+    memory.WriteValue(item);
+    // Row -1 addresses every row.
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), memory.AsLParam());
+    item.state = LVIS_SELECTED;
+    memory.WriteValue(item);
+    for (int r : rows) {
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(r), memory.AsLParam());
+    }
+}
+
+HWND Header(HWND list)
+{
+    return reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+}
+
+RECT HeaderItemScreenRect(HWND list, int column)
+{
+    const HWND header = Header(list);
+    RemoteMemory memory(header, sizeof(RECT));
+    RECT rect{};
+    memory.WriteValue(rect);
+    SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), memory.AsLParam());
+    return ToScreen(header, memory.ReadValue<RECT>());
+}
+
+RECT RowScreenRect(HWND list, int row)
+{
+    RemoteMemory memory(list, sizeof(RECT));
+    RECT rect{};
+    rect.left = LVIR_BOUNDS;
+    memory.WriteValue(rect);
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.AsLParam());
+    return ToScreen(list, memory.ReadValue<RECT>());
+}
+
+}  // namespace e2e::lv

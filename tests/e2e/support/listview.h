@@ -1,0 +1,40 @@
+// Reading and driving a report list view ("SysListView32") of another process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e::lv {
+
+int RowCount(HWND list);
+int ColumnCount(HWND list);
+std::string CellText(HWND list, int row, int column);
+// Every row's cell texts by column index.
+std::vector<std::vector<std::string>> Rows(HWND list);
+// A row's item data (LVIF_PARAM).
+LPARAM ItemData(HWND list, int row);
+std::vector<LPARAM> AllItemData(HWND list);
+
+std::vector<std::string> HeaderTexts(HWND list);
+std::vector<int> ColumnWidths(HWND list);
+// The column index shown at each display position, from the left.
+std::vector<int> ColumnOrder(HWND list);
+void SetColumnWidth(HWND list, int column, int width);
+void SetColumnOrder(HWND list, const std::vector<int>& order);
+// The list's own measure of a text in its font (LVM_GETSTRINGWIDTHA).
+int StringWidth(HWND list, const std::string& text);
+DWORD ExtendedStyle(HWND list);
+
+std::vector<int> SelectedRows(HWND list);
+// Leaves exactly these rows selected.
+void SelectRows(HWND list, const std::vector<int>& rows);
+
+HWND Header(HWND list);
+// A header item's rectangle in screen coordinates, by column index.
+RECT HeaderItemScreenRect(HWND list, int column);
+// A row's rectangle in screen coordinates.
+RECT RowScreenRect(HWND list, int row);
+
+}  // namespace e2e::lv

@@ -1,0 +1,132 @@
+// Thin owners over the ADVAPI32 registry calls on HKEY_CURRENT_USER.
+#include "support/registry.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e::reg {
+
+namespace {
+
+class Key {
+public:
+    Key(const std::string& path, REGSAM access, bool create)
+    {
+        const LONG result = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, access,
+                                                     nullptr, &m_key, nullptr)
+                                   : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, access, &m_key);
+        if (result != ERROR_SUCCESS) {
+            m_key = nullptr;
+        }
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    ~Key()
+    {
+        if (m_key) {
+            RegCloseKey(m_key);
+        }
+    }
+    HKEY get() const { return m_key; }
+
+private:
+    HKEY m_key{nullptr};
+};
+
+void DeleteBelow(HKEY parent, const std::string& name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    // Always the first subkey: each deletion renumbers the rest.
+    char child[256];
+    DWORD length = sizeof child;
+    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+        DeleteBelow(key, child);
+        length = sizeof child;
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, name.c_str());
+}
+
+}  // namespace
+
+bool KeyExists(const std::string& key)
+{
+    return Key(key, KEY_READ, false).get() != nullptr;
+}
+
+DWORD ValueType(const std::string& key, const std::string& name)
+{
+    Key k(key, KEY_READ, false);
+    DWORD type = REG_NONE;
+    if (!k.get() ||
+        RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
+        return REG_NONE;
+    }
+    return type;
+}
+
+std::optional<DWORD> ReadDword(const std::string& key, const std::string& name)
+{
+    Key k(key, KEY_READ, false);
+    DWORD type = REG_NONE;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (!k.get() ||
+        RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void WriteDword(const std::string& key, const std::string& name, DWORD value)
+{
+    Key k(key, KEY_WRITE, true);
+    if (!k.get() || RegSetValueExA(k.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                   sizeof value) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot write HKCU\\" << key << "\\" << name;
+    }
+}
+
+void DeleteValue(const std::string& key, const std::string& name)
+{
+    Key k(key, KEY_WRITE, false);
+    if (k.get()) {
+        RegDeleteValueA(k.get(), name.c_str());
+    }
+}
+
+std::vector<std::string> ValueNames(const std::string& key)
+{
+    Key k(key, KEY_READ, false);
+    std::vector<std::string> names;
+    for (DWORD i = 0; k.get(); ++i) {
+        char name[256];
+        DWORD length = sizeof name;
+        if (RegEnumValueA(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+void DeleteTree(const std::string& key)
+{
+    DeleteBelow(HKEY_CURRENT_USER, key);
+}
+
+std::string WidthName(int column)
+{
+    return std::to_string(column) + "_width";
+}
+
+std::string OrderName(int column)
+{
+    return std::to_string(column) + "_order";
+}
+
+}  // namespace e2e::reg

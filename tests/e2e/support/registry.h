@@ -1,0 +1,42 @@
+// The current user's registry as Holtscan keeps its profile there.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e::reg {
+
+// Key paths below HKEY_CURRENT_USER.
+constexpr const char* kVendorKey = "Software\\Kelderwick";
+constexpr const char* kProfileKey = "Software\\Kelderwick\\Holtscan";
+constexpr const char* kLayoutKey = "Software\\Kelderwick\\Holtscan\\ListViewExt";
+
+bool KeyExists(const std::string& key);
+// The value's type (REG_DWORD, ...), or REG_NONE if there is no such value.
+DWORD ValueType(const std::string& key, const std::string& name);
+// The value if it is a REG_DWORD.
+std::optional<DWORD> ReadDword(const std::string& key, const std::string& name);
+void WriteDword(const std::string& key, const std::string& name, DWORD value);
+void DeleteValue(const std::string& key, const std::string& name);
+std::vector<std::string> ValueNames(const std::string& key);
+// Removes the key with everything below it; nothing happens if it does not exist.
+void DeleteTree(const std::string& key);
+
+// "0_width", "3_order": the stored layout's value names for a column.
+std::string WidthName(int column);
+std::string OrderName(int column);
+
+// Empties the vendor's tree now and again when the object goes, so that no test
+// sees a profile another test left behind.
+class CleanProfile {
+public:
+    CleanProfile() { DeleteTree(kVendorKey); }
+    CleanProfile(const CleanProfile&) = delete;
+    CleanProfile& operator=(const CleanProfile&) = delete;
+    ~CleanProfile() { DeleteTree(kVendorKey); }
+};
+
+}  // namespace e2e::reg

@@ -1,0 +1,52 @@
+// Driving the winfixture helper: windows with given titles and states, and its log.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace e2e {
+
+// One line of the fixture's log.
+struct FixtureEvent {
+    long sequence{0};
+    int window{0};  // number in creation order
+    HWND hwnd{nullptr};
+    std::string event;   // CREATED, WM_SIZE, WM_SHOWWINDOW, WM_CLOSE, WM_DESTROY, READY
+    std::string detail;  // MINIMIZED, SHOW 0, REFUSED, the title for CREATED, ...
+};
+
+class WinFixture {
+public:
+    WinFixture() = default;
+    WinFixture(const WinFixture&) = delete;
+    WinFixture& operator=(const WinFixture&) = delete;
+    // Stops the program, or ends it if it will not stop.
+    ~WinFixture();
+
+    // Starts winfixture.exe with these window specs ("title=Alpha;hidden", "bulk=50",
+    // "churn") and waits until its windows are up.
+    bool Start(const std::vector<std::string>& specs);
+
+    // The window made for the n-th spec (bulk windows count one each).
+    HWND Window(int number) const;
+    const std::vector<HWND>& Windows() const { return m_windows; }
+    std::vector<FixtureEvent> Log() const;
+    // The events of one kind, in log order.
+    std::vector<FixtureEvent> Events(const std::string& event) const;
+
+    // Sets the stop event and waits for the program to end; its exit code if it did.
+    std::optional<DWORD> Stop();
+    Process& process() { return m_process; }
+
+private:
+    Process m_process;
+    HANDLE m_stop{nullptr};
+    std::string m_logPath;
+    std::vector<HWND> m_windows;
+};
+
+}  // namespace e2e
