@@ -28,6 +28,8 @@ bool CHoltscanApp::OnCmdMsg(UINT id, CCmdUI* ui)
 
 BOOL CHoltscanApp::InitInstance()
 {
+    AfxEnableControlContainer();
+    Enable3dControlsStatic();
     SetRegistryKey("Kelderwick");
     LoadStdProfileSettings(4);
 
@@ -35,6 +37,7 @@ BOOL CHoltscanApp::InitInstance()
                                                         RuntimeClassOf<CMainFrame>(),
                                                         RuntimeClassOf<CHoltscanView>()));
 
+    // Printing from the command line and unregistering end here too.
     CommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))

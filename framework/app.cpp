@@ -209,9 +209,16 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
     m_cmdInfo = info;
     switch (info.m_nShellCommand) {
     case ShellCommand::FileNew:
-    case ShellCommand::FileDDE:  // no conversation is offered: start as usual
         OnFileNew();
         return m_pMainWnd != nullptr;
+    case ShellCommand::FileDDE:
+        // No shell conversation is offered: start as usual, and say that
+        // the request that came with this start was not carried out.
+        OnFileNew();
+        if (!m_pMainWnd)
+            return FALSE;
+        AfxMessageBox(AFX_IDP_DDE_UNSUPPORTED, MB_OK | MB_ICONINFORMATION);
+        return TRUE;
     case ShellCommand::FileOpen:
         return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
     case ShellCommand::FilePrint:

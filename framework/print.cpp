@@ -2,10 +2,14 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <memory>
+#include <vector>
+
 #include "framework/app.h"
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/preview.h"
 #include "framework/view.h"
 
 namespace {
@@ -38,14 +42,60 @@ HGLOBAL CopyGlobal(HGLOBAL source)
     return copy;
 }
 
+void FreeGlobal(HGLOBAL& block)
+{
+    if (block)
+        ::GlobalFree(block);
+    block = nullptr;
+}
+
 void ReportNoPrinter()
 {
     AfxMessageBox(AFX_IDP_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ReportPrintFailed()
+{
+    AfxMessageBox(AFX_IDP_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool IsNoPrinterError(DWORD error)
 {
     return error == PDERR_NODEFAULTPRN || error == PDERR_PRINTERNOTFOUND || error == PDERR_NODEVICES;
+}
+
+// Asked before any printer dialog: with no printer at all the system's
+// dialogs put up warnings of their own, and ours is the one to see.
+bool HasPrinter()
+{
+    DWORD needed = 0;
+    DWORD count = 0;
+    if (::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count))
+        return count > 0;
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+        return false;
+    std::vector<BYTE> buffer(needed);
+    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed, &needed,
+                         &count))
+        return false;
+    return count > 0;
+}
+
+// A device context for the printer a DEVNAMES block names, with its settings.
+HDC CreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode)
+{
+    if (!devNames)
+        return nullptr;
+    auto* names = static_cast<DEVNAMES*>(::GlobalLock(devNames));
+    if (!names)
+        return nullptr;
+    const char* base = reinterpret_cast<const char*>(names);
+    auto* mode = devMode ? static_cast<DEVMODEA*>(::GlobalLock(devMode)) : nullptr;
+    HDC dc = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, mode);
+    if (mode)
+        ::GlobalUnlock(devMode);
+    ::GlobalUnlock(devNames);
+    return dc;
 }
 
 }  // namespace
@@ -81,51 +131,70 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
     pd.nToPage = pd.nMaxPage;
     pd.nCopies = 1;
 
+    if (!HasPrinter()) {
+        ReportNoPrinter();
+        return FALSE;
+    }
+
     if (!info->m_printerName.empty()) {
-        pd.hDC = ::CreateDCA(info->m_driverName.empty() ? nullptr : info->m_driverName.c_str(),
-                             info->m_printerName.c_str(), info->m_portName.empty() ? nullptr : info->m_portName.c_str(),
-                             nullptr);
+        // The printer the command line names; "WINSPOOL" stands for any
+        // printer driver when the named one is not known by that name.
+        const char* port = info->m_portName.empty() ? nullptr : info->m_portName.c_str();
+        if (!info->m_driverName.empty())
+            pd.hDC = ::CreateDCA(info->m_driverName.c_str(), info->m_printerName.c_str(), port, nullptr);
+        if (!pd.hDC)
+            pd.hDC = ::CreateDCA("WINSPOOL", info->m_printerName.c_str(), nullptr, nullptr);
         if (!pd.hDC) {
+            ReportPrintFailed();
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    if (info->m_bDirect || info->m_bPreview) {
+        // No dialog: the printer chosen in Print Setup, else the default.
+        pd.hDC = CreatePrinterDC(app->m_hDevNames, app->m_hDevMode);
+        if (pd.hDC)
+            return TRUE;
+        pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+        if (!::PrintDlgA(&pd) || !pd.hDC) {
             ReportNoPrinter();
             return FALSE;
         }
         return TRUE;
     }
 
+    pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE |
+               PD_NOWARNING;
     pd.hDevMode = CopyGlobal(app->m_hDevMode);
     pd.hDevNames = CopyGlobal(app->m_hDevNames);
-    pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE;
-    if (info->m_bDirect || info->m_bPreview)
-        pd.Flags |= PD_RETURNDEFAULT;
-    if (info->m_bDirect && pd.hDevNames) {
-        // A printer chosen in Print Setup is used without asking.
-        pd.Flags &= ~PD_RETURNDEFAULT;
-        auto* names = static_cast<DEVNAMES*>(::GlobalLock(pd.hDevNames));
-        const char* base = reinterpret_cast<const char*>(names);
-        pd.hDC = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset,
-                             nullptr);
-        ::GlobalUnlock(pd.hDevNames);
-        if (pd.hDC)
-            return TRUE;
-        pd.Flags |= PD_RETURNDEFAULT;
+    BOOL chosen = ::PrintDlgA(&pd);
+    DWORD error = chosen ? 0 : ::CommDlgExtendedError();
+    if (!chosen && error == PDERR_PRINTERNOTFOUND && app->m_hDevNames) {
+        // The printer chosen earlier has gone: offer the default instead.
+        FreeGlobal(pd.hDevMode);
+        FreeGlobal(pd.hDevNames);
+        FreeGlobal(app->m_hDevMode);
+        FreeGlobal(app->m_hDevNames);
+        chosen = ::PrintDlgA(&pd);
+        error = chosen ? 0 : ::CommDlgExtendedError();
     }
-    if (pd.Flags & PD_RETURNDEFAULT) {
-        // The default printer is asked for without any device settings.
-        if (pd.hDevMode) { ::GlobalFree(pd.hDevMode); pd.hDevMode = nullptr; }
-        if (pd.hDevNames) { ::GlobalFree(pd.hDevNames); pd.hDevNames = nullptr; }
-    }
-    if (!::PrintDlgA(&pd)) {
-        const DWORD error = ::CommDlgExtendedError();
-        if (IsNoPrinterError(error) || (error != 0 && (pd.Flags & PD_RETURNDEFAULT)))
+    if (!chosen) {
+        if (IsNoPrinterError(error))
             ReportNoPrinter();
         else if (error != 0)
-            AfxMessageBox(AFX_IDP_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+            ReportPrintFailed();
+        return FALSE;  // cancelled
     }
     if (!pd.hDC) {
         ReportNoPrinter();
         return FALSE;
     }
+    // What the user picked here is also what the next job without a dialog uses.
+    FreeGlobal(app->m_hDevMode);
+    FreeGlobal(app->m_hDevNames);
+    app->m_hDevMode = CopyGlobal(pd.hDevMode);
+    app->m_hDevNames = CopyGlobal(pd.hDevNames);
     return TRUE;
 }
 
@@ -151,13 +220,14 @@ void CView::OnFilePrint()
     DOCINFOA doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = title.c_str();
+    OnBeginPrinting(dc, &info);
     if (::StartDocA(dc, &doc) <= 0) {
-        AfxMessageBox(AFX_IDP_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        OnEndPrinting(dc, &info);
+        ReportPrintFailed();
         return;
     }
-    OnBeginPrinting(dc, &info);
     bool ok = true;
-    for (info.m_nCurPage = info.m_nMinPage; ok && info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
+    for (info.m_nCurPage = info.m_nMinPage; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
         info.m_rectDraw = {0, 0, ::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
         ok = ::StartPage(dc) > 0;
         if (!ok)
@@ -165,28 +235,27 @@ void CView::OnFilePrint()
         OnPrepareDC(dc, &info);
         OnPrint(dc, &info);
         ok = ::EndPage(dc) > 0;
+        if (!ok)
+            break;
     }
-    OnEndPrinting(dc, &info);
     if (ok)
-        ::EndDoc(dc);
-    else {
+        ok = ::EndDoc(dc) > 0;
+    else
         ::AbortDoc(dc);
-        AfxMessageBox(AFX_IDP_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION);
-    }
+    OnEndPrinting(dc, &info);
+    if (!ok)
+        ReportPrintFailed();
 }
 
 void CView::OnFilePrintPreview()
 {
-    // Preview needs a printer to lay the page out for; the page itself is
-    // what the view prints, which here is nothing.
-    CPrintInfo info;
-    info.m_bPreview = true;
-    if (!OnPreparePrinting(&info))
+    // The page is laid out for the printer that a direct print would use.
+    auto info = std::make_unique<CPrintInfo>();
+    info->m_bPreview = true;
+    if (!OnPreparePrinting(info.get()))
         return;
-    const int width = ::GetDeviceCaps(info.m_pd.hDC, HORZSIZE);
-    const int height = ::GetDeviceCaps(info.m_pd.hDC, VERTSIZE);
-    (void)width;
-    (void)height;
+    if (!CPreviewView::Begin(this, std::move(info)))
+        ReportPrintFailed();
 }
 
 BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pd)
@@ -198,20 +267,20 @@ BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pd)
 
 void CWinApp::OnFilePrintSetup()
 {
+    if (!HasPrinter()) {
+        ReportNoPrinter();
+        return;
+    }
     PRINTDLGA pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    pd.Flags = PD_PRINTSETUP;
+    pd.Flags = PD_PRINTSETUP | PD_NOWARNING;
     pd.hDevMode = m_hDevMode;
     pd.hDevNames = m_hDevNames;
-    if (::PrintDlgA(&pd)) {
-        m_hDevMode = pd.hDevMode;
-        m_hDevNames = pd.hDevNames;
-        return;
-    }
-    // The dialog may have replaced the handles even when cancelled.
+    const BOOL chosen = ::PrintDlgA(&pd);
+    // The dialog may replace the handles, even when it is cancelled.
     m_hDevMode = pd.hDevMode;
     m_hDevNames = pd.hDevNames;
-    if (IsNoPrinterError(::CommDlgExtendedError()))
+    if (!chosen && IsNoPrinterError(::CommDlgExtendedError()))
         ReportNoPrinter();
 }

@@ -1,0 +1,281 @@
+// Print preview in the frame's pane.
+#include "framework/preview.h"
+
+#include <algorithm>
+
+#include "framework/app.h"
+#include "framework/bars.h"
+#include "framework/frame.h"
+
+const CRuntimeClass CPreviewView::kRuntimeClass = MakeRuntimeClass<CPreviewView, CView>("CPreviewView");
+
+namespace {
+
+constexpr int kBarHeight = 30;       // the row of buttons above the page
+constexpr int kButtonWidth = 84;
+constexpr int kButtonHeight = 22;
+constexpr int kButtonGap = 6;
+constexpr int kPageMargin = 16;      // grey around the page
+constexpr int kShadow = 3;
+constexpr char kPrintText[] = "&Print...";
+constexpr char kCloseText[] = "&Close";
+
+std::string PreviewClassName()
+{
+    CWinApp* app = AfxGetApp();
+    return (app ? app->m_pszAppName : std::string("Afx")) + "Preview";
+}
+
+bool RegisterPreviewClass()
+{
+    const std::string name = PreviewClassName();
+    HINSTANCE inst = AfxGetResourceHandle();
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    if (::GetClassInfoExA(inst, name.c_str(), &wc))
+        return true;
+    wc = WNDCLASSEXA{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = inst;
+    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.lpszClassName = name.c_str();
+    return ::RegisterClassExA(&wc) != 0;
+}
+
+// The paper in the printer's device units, and where its printable part
+// starts; drivers that do not tell the paper size get the printable part.
+struct PaperGeometry {
+    int width, height, offsetX, offsetY;
+};
+
+PaperGeometry PaperOf(HDC printer)
+{
+    PaperGeometry g{::GetDeviceCaps(printer, PHYSICALWIDTH), ::GetDeviceCaps(printer, PHYSICALHEIGHT),
+                    ::GetDeviceCaps(printer, PHYSICALOFFSETX), ::GetDeviceCaps(printer, PHYSICALOFFSETY)};
+    if (g.width <= 0 || g.height <= 0)
+        g = {::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES), 0, 0};
+    g.width = std::max(g.width, 1);
+    g.height = std::max(g.height, 1);
+    return g;
+}
+
+}  // namespace
+
+CPreviewView::CPreviewView(CView* printView, std::unique_ptr<CPrintInfo> info)
+    : m_pPrintView(printView), m_hPrintView(printView->m_hWnd), m_pFrame(printView->GetParentFrame()),
+      m_pInfo(std::move(info))
+{
+    // The preview answers for the document like the view, without being
+    // one of the document's views.
+    m_pDocument = printView->GetDocument();
+}
+
+CPreviewView::~CPreviewView() = default;
+
+BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
+{
+    CFrameWnd* frame = printView->GetParentFrame();
+    if (!frame || !info || !info->m_pd.hDC || !RegisterPreviewClass())
+        return FALSE;
+
+    RECT rc{};
+    printView->GetWindowRect(&rc);
+    frame->ScreenToClient(&rc);
+    info->m_bPreview = true;
+    printView->OnBeginPrinting(info->m_pd.hDC, info.get());
+
+    auto* preview = new CPreviewView(printView, std::move(info));
+    if (!preview->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
+                           rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr)) {
+        if (!preview->IsWindow())
+            delete preview;
+        return FALSE;
+    }
+    preview->CreateButtons();
+
+    // The preview takes the view's place as the frame's pane.
+    ::SetWindowLongPtrA(printView->m_hWnd, GWLP_ID, AFX_IDW_PANE_SAVE);
+    printView->ShowWindow(SW_HIDE);
+    ::SetWindowLongPtrA(preview->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
+    if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR); bar && bar->IsVisible()) {
+        preview->m_bToolBarWasVisible = true;
+        frame->ShowControlBar(bar, FALSE, FALSE);
+    }
+    frame->RecalcLayout();
+    preview->ShowWindow(SW_SHOW);
+    // A preview in a hidden frame could be neither seen nor closed.
+    if (!frame->IsWindowVisible())
+        frame->ActivateFrame(-1);
+    frame->SetActiveView(preview);
+    if (::GetActiveWindow() == frame->m_hWnd)
+        preview->SetFocus();
+    return TRUE;
+}
+
+void CPreviewView::CreateButtons()
+{
+    const struct {
+        const char* text;
+        UINT id;
+    } buttons[] = {{kPrintText, ID_FILE_PRINT}, {kCloseText, AFX_ID_PREVIEW_CLOSE}};
+    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    int x = kButtonGap;
+    for (const auto& b : buttons) {
+        HWND button = ::CreateWindowExA(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x,
+                                        (kBarHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight, m_hWnd,
+                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)),
+                                        AfxGetResourceHandle(), nullptr);
+        ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        x += kButtonWidth + kButtonGap;
+    }
+}
+
+CView* CPreviewView::LivePrintView() const
+{
+    return ::IsWindow(m_hPrintView) && CWnd::FromHandlePermanent(m_hPrintView) == m_pPrintView ? m_pPrintView
+                                                                                             : nullptr;
+}
+
+void CPreviewView::Close()
+{
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    CFrameWnd* frame = m_pFrame;
+    CView* view = LivePrintView();
+    const bool showToolBar = m_bToolBarWasVisible;
+
+    if (view)
+        view->OnEndPrinting(m_pInfo->m_pd.hDC, m_pInfo.get());
+    ::SetWindowLongPtrA(m_hWnd, GWLP_ID, 0);
+    if (view) {
+        ::SetWindowLongPtrA(view->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
+        view->ShowWindow(SW_SHOW);
+    }
+    frame->SetActiveView(view);
+    DestroyWindow();  // deletes this
+
+    if (showToolBar)
+        if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR))
+            frame->ShowControlBar(bar, TRUE, FALSE);
+    frame->RecalcLayout();
+    if (view && ::GetActiveWindow() == frame->m_hWnd)
+        view->SetFocus();
+}
+
+void CPreviewView::CloseAndRun(UINT command)
+{
+    CFrameWnd* frame = m_pFrame;
+    Close();
+    frame->PostMessage(WM_COMMAND, command);
+}
+
+bool CPreviewView::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    switch (id) {
+    case AFX_ID_PREVIEW_CLOSE:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        if (ui)
+            ui->Enable(true);
+        else if (id == AFX_ID_PREVIEW_CLOSE)
+            Close();
+        else if (id != ID_FILE_PRINT_PREVIEW)  // a second preview of the same page adds nothing
+            CloseAndRun(id);
+        return true;
+    default:
+        return CView::OnCmdMsg(id, ui);
+    }
+}
+
+BOOL CPreviewView::PreTranslateMessage(MSG* msg)
+{
+    // Escape leaves the preview, whichever of its windows has the focus.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+        Close();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+RECT CPreviewView::PageRect() const
+{
+    RECT client{};
+    GetClientRect(&client);
+    const PaperGeometry paper = PaperOf(m_pInfo->m_pd.hDC);
+    const int areaWidth = std::max(1L, client.right - 2 * kPageMargin);
+    const int areaHeight = std::max(1L, client.bottom - kBarHeight - 2 * kPageMargin);
+    // The whole sheet fits, in the paper's own proportions.
+    int width = areaWidth;
+    int height = ::MulDiv(width, paper.height, paper.width);
+    if (height > areaHeight) {
+        height = areaHeight;
+        width = ::MulDiv(height, paper.width, paper.height);
+    }
+    const int left = (client.right - width) / 2;
+    const int top = kBarHeight + kPageMargin + (areaHeight - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+void CPreviewView::OnDraw(HDC dc)
+{
+    RECT client{};
+    GetClientRect(&client);
+    RECT bar{0, 0, client.right, kBarHeight};
+    ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNFACE));
+    RECT area{0, kBarHeight, client.right, client.bottom};
+    ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+
+    const RECT page = PageRect();
+    RECT shadow{page.left + kShadow, page.top + kShadow, page.right + kShadow, page.bottom + kShadow};
+    ::FillRect(dc, &shadow, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    ::FillRect(dc, &page, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::FrameRect(dc, &page, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+
+    // The view prints into the page as into the printer: its device units
+    // scaled to the page on the screen, its origin at the printable part.
+    CView* view = LivePrintView();
+    if (!view)
+        return;
+    HDC printer = m_pInfo->m_pd.hDC;
+    const PaperGeometry paper = PaperOf(printer);
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, page.left + 1, page.top + 1, page.right - 1, page.bottom - 1);
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, paper.width, paper.height, nullptr);
+    ::SetViewportExtEx(dc, page.right - page.left, page.bottom - page.top, nullptr);
+    ::SetWindowOrgEx(dc, -paper.offsetX, -paper.offsetY, nullptr);
+    ::SetViewportOrgEx(dc, page.left, page.top, nullptr);
+    m_pInfo->m_nCurPage = m_pInfo->m_nMinPage;
+    m_pInfo->m_rectDraw = {0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES)};
+    view->OnPrepareDC(dc, m_pInfo.get());
+    view->OnPrint(dc, m_pInfo.get());
+    ::RestoreDC(dc, saved);
+}
+
+LRESULT CPreviewView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;  // OnDraw covers every pixel
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(m_hWnd, &ps);
+        OnDraw(dc);
+        ::EndPaint(m_hWnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        // The frame is closing with the preview still up.
+        if (!m_bClosing)
+            if (CView* view = LivePrintView())
+                view->OnEndPrinting(m_pInfo->m_pd.hDC, m_pInfo.get());
+        break;
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}

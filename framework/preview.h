@@ -1,0 +1,52 @@
+// Print preview: the page the view would print, drawn to scale in the
+// frame's pane in place of the view, under a row with Print and Close
+// buttons. Closing it puts the view and the toolbar back.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "framework/ids.h"
+#include "framework/view.h"
+
+// The Close button's command; its prompt string has the same number.
+inline constexpr UINT AFX_ID_PREVIEW_CLOSE = AFX_IDS_PREVIEW_CLOSE;
+// The view's child id while the preview holds the frame's pane.
+inline constexpr UINT AFX_IDW_PANE_SAVE = 0xEA21;
+
+class CPreviewView : public CView {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    ~CPreviewView() override;
+
+    // Shows printView's job, prepared in info with its printer's device
+    // context, in printView's frame. False when the window could not be
+    // made; the view is then left as it was.
+    static BOOL Begin(CView* printView, std::unique_ptr<CPrintInfo> info);
+    // Ends the preview: the view, its pane and the toolbar come back, and
+    // this object is gone when it returns.
+    void Close();
+
+    void OnDraw(HDC dc) override;
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CPreviewView(CView* printView, std::unique_ptr<CPrintInfo> info);
+    // The printer's view still exists (it goes before us when the frame closes).
+    CView* LivePrintView() const;
+    // Closes the preview, then runs command on the view again.
+    void CloseAndRun(UINT command);
+    RECT PageRect() const;
+    void CreateButtons();
+
+    CView* m_pPrintView;
+    HWND m_hPrintView;
+    CFrameWnd* m_pFrame;
+    std::unique_ptr<CPrintInfo> m_pInfo;
+    bool m_bToolBarWasVisible = false;
+    bool m_bClosing = false;
+};
