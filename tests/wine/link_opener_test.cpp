@@ -3,143 +3,65 @@
 #include "about/link_opener.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixtures/link_handlers.h"
 #include "support/process.h"
 #include "support/wait.h"
 
 namespace {
 
-// No handler in the prefix takes this, so the shell fails with its own code.
-constexpr const char* kUnhandledTarget = "holtscan-test-nohandler:x";
-// Held by every test that changes the ".htm" class of the shared prefix.
-constexpr const char* kHtmClassLock = "Holtscan.Test.HtmClass";
+using linktest::DeleteKeyTree;
+using linktest::kUnhandledTarget;
+using linktest::SetDefaultValue;
 
 std::string RecorderPath()
 {
     return e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
 }
 
-// The default value of HKEY_CLASSES_ROOT\path; nothing when the key is missing.
-std::optional<std::string> ClassDefault(const std::string& path)
-{
-    char value[4096] = "";
-    LONG size = sizeof value;
-    if (::RegQueryValueA(HKEY_CLASSES_ROOT, path.c_str(), value, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return std::string(value);
-}
-
-void SetDefault(HKEY root, const std::string& path, const std::string& value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS)
-        << path;
-    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1));
-    ::RegCloseKey(key);
-}
-
-void DeleteTree(HKEY parent, const std::string& path)
-{
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-        return;
-    char child[256];
-    DWORD length = sizeof child;
-    while (::RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-        DeleteTree(key, child);
-        length = sizeof child;
-    }
-    ::RegCloseKey(key);
-    ::RegDeleteKeyA(parent, path.c_str());
-}
-
-// Waits for every command recorder this process started to end, so that
-// its log is complete.
-void WaitForRecorders()
-{
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
-    std::vector<HANDLE> recorders;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
-        const std::string exe = entry.szExeFile;
-        const std::string name = exe.substr(exe.find_last_of('\\') + 1);
-        if (entry.th32ParentProcessID == ::GetCurrentProcessId() &&
-            ::lstrcmpiA(name.c_str(), "command_recorder.exe") == 0)
-            if (HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID))
-                recorders.push_back(process);
-    }
-    ::CloseHandle(snapshot);
-    for (HANDLE process : recorders) {
-        EXPECT_EQ(::WaitForSingleObject(process, 15000), WAIT_OBJECT_0) << "a recorder did not end";
-        ::CloseHandle(process);
-    }
-}
-
-// Each test owns the ".htm" class while it runs and points it at a class
-// of its own; what the prefix had is put back afterwards.
+// Each test owns the link handlers while it runs and points ".htm" at a
+// class of its own; what the prefix had is put back afterwards.
 class LinkOpener : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_lock = ::CreateMutexA(nullptr, FALSE, kHtmClassLock);
-        ASSERT_NE(m_lock, nullptr);
-        ASSERT_NE(::WaitForSingleObject(m_lock, 120000), WAIT_TIMEOUT);
-        m_savedHtm = ClassDefault(".htm");
+        ASSERT_TRUE(m_lock.Owned());
         char temp[MAX_PATH] = "";
         ::GetTempPathA(MAX_PATH, temp);
         m_log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
-        ::SetEnvironmentVariableA("HOLTSCAN_RECORDER_LOG", m_log.c_str());
+        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, m_log.c_str());
     }
 
     void TearDown() override
     {
-        if (m_savedHtm)
-            SetDefault(HKEY_CLASSES_ROOT, ".htm", *m_savedHtm);
-        else
-            DeleteTree(HKEY_CLASSES_ROOT, ".htm");
-        DeleteTree(HKEY_CLASSES_ROOT, m_class);
+        DeleteKeyTree(HKEY_CLASSES_ROOT, m_class);
         ::DeleteFileA(m_log.c_str());
-        ::SetEnvironmentVariableA("HOLTSCAN_RECORDER_LOG", nullptr);
-        if (m_lock) {
-            ::ReleaseMutex(m_lock);
-            ::CloseHandle(m_lock);
-        }
+        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
     }
 
-    void RegisterHtm(const std::string& className) { SetDefault(HKEY_CLASSES_ROOT, ".htm", className); }
+    void RegisterHtm(const std::string& className) { SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", className); }
     void RegisterOpenCommand(const std::string& command)
     {
         RegisterHtm(m_class);
-        SetDefault(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command);
+        SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command);
     }
 
     // The command lines the recorder was started with, once all have ended.
     std::vector<std::string> Recorded()
     {
-        WaitForRecorders();
-        std::vector<std::string> lines;
-        std::ifstream in(m_log, std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        EXPECT_TRUE(linktest::WaitForRecorders(::GetCurrentProcessId())) << "a recorder did not end";
+        return linktest::RecordedLines(m_log);
     }
 
-    HANDLE m_lock = nullptr;
-    std::optional<std::string> m_savedHtm;
+    linktest::HandlerLock m_lock;
+    linktest::SavedClassKey m_savedHtm{".htm"};
     std::string m_log;
     const std::string m_class = e2e::UniqueName("HoltscanTest.LinkOpener");
 };
@@ -178,12 +100,17 @@ TEST_F(LinkOpener, ShellFailureIsReportedWhenNoFallbackCanBeBuilt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteTree(HKEY_CLASSES_ROOT, ".htm");
-        DeleteTree(HKEY_CLASSES_ROOT, m_class);
-        if (c.htm)
+        DeleteKeyTree(HKEY_CLASSES_ROOT, m_class);
+        if (c.htm) {
             RegisterHtm(*c.htm);
+        } else if (m_savedHtm.Existed()) {
+            ADD_FAILURE() << "the prefix has a .htm class of its own, which this test must not remove";
+            continue;
+        } else {
+            DeleteKeyTree(HKEY_CLASSES_ROOT, ".htm");
+        }
         if (c.command)
-            SetDefault(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", *c.command);
+            SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", *c.command);
         EXPECT_EQ(OpenTarget(kUnhandledTarget, SW_SHOWNORMAL), shellCode);
         EXPECT_TRUE(Recorded().empty());
     }
@@ -241,9 +168,9 @@ TEST(ReadDefaultValue, ReadsValuesThatFitAndLeavesTheBufferOtherwise)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteTree(HKEY_CURRENT_USER, base);
+        DeleteKeyTree(HKEY_CURRENT_USER, base);
         if (c.value) {
-            SetDefault(HKEY_CURRENT_USER, base, *c.value);
+            SetDefaultValue(HKEY_CURRENT_USER, base, *c.value);
         } else {
             HKEY key = nullptr;
             ::RegCreateKeyExA(HKEY_CURRENT_USER, base.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &key,
@@ -260,13 +187,13 @@ TEST(ReadDefaultValue, ReadsValuesThatFitAndLeavesTheBufferOtherwise)
     }
 
     // The key's own path may be the buffer the value goes to.
-    SetDefault(HKEY_CURRENT_USER, base, "in place");
+    SetDefaultValue(HKEY_CURRENT_USER, base, "in place");
     char buffer[kDefaultValueSize];
     ::lstrcpyA(buffer, base.c_str());
     EXPECT_EQ(ReadDefaultValue(HKEY_CURRENT_USER, buffer, buffer), ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "in place");
 
-    DeleteTree(HKEY_CURRENT_USER, base);
+    DeleteKeyTree(HKEY_CURRENT_USER, base);
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(ReadDefaultValue(HKEY_CURRENT_USER, base.c_str(), buffer), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(buffer[0], '#');
