@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup.sh || exit 1
 bash tools/build.sh all || exit 1
+# Before any Wine program runs, so that Wine finds the printer.
+bash tools/pdf-printer.sh || exit 1
 
 . tools/wine-env.sh
 unset DISPLAY
