@@ -104,6 +104,7 @@ BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
         frame->ShowControlBar(bar, FALSE, FALSE);
     }
     frame->RecalcLayout();
+    frame->SetMessageText(AFX_IDS_IDLEMESSAGE);  // no prompt of a button now hidden
     preview->ShowWindow(SW_SHOW);
     // A preview in a hidden frame could be neither seen nor closed.
     if (!frame->IsWindowVisible())

@@ -1,0 +1,188 @@
+// Helpers of the start-up and printing tests: the program's dialogs and
+// message boxes found by process, their words, answering them, and a
+// folder of scratch files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/desktop.h"
+#include "support/holtscan.h"
+#include "support/input.h"
+#include "support/process.h"
+#include "support/wait.h"
+
+namespace e2e {
+
+inline constexpr char kDialogClass[] = "#32770";
+
+// A shown dialog of the process with that caption ("" for any).
+inline HWND FindDialog(DWORD pid, const std::string& caption = "")
+{
+    for (HWND hwnd : TopLevelWindowsOf(pid)) {
+        if (IsWindowVisible(hwnd) && ClassName(hwnd) == kDialogClass &&
+            (caption.empty() || WindowTitle(hwnd) == caption)) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+inline HWND WaitForDialog(DWORD pid, const std::string& caption = "")
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindDialog(pid, caption)) != nullptr; });
+    return found;
+}
+
+// How many dialogs of the process are shown.
+inline int CountDialogs(DWORD pid)
+{
+    int n = 0;
+    for (HWND hwnd : TopLevelWindowsOf(pid)) {
+        n += IsWindowVisible(hwnd) && ClassName(hwnd) == kDialogClass ? 1 : 0;
+    }
+    return n;
+}
+
+// Every static text of a dialog, one per line: a message box's words.
+inline std::string DialogText(HWND dialog)
+{
+    std::string text;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassName(child) == "Static") {
+            text += WindowTitle(child) + "\n";
+        }
+    }
+    return text;
+}
+
+// Answers a dialog with Enter, as a person would; true once it has gone.
+inline bool DismissWithEnter(HWND dialog)
+{
+    if (!BringToFront(dialog)) {
+        return false;
+    }
+    PressKey(VK_RETURN);
+    return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+}
+
+inline bool AnyVisibleFrame(DWORD pid)
+{
+    for (HWND hwnd : TopLevelWindowsOf(pid)) {
+        if (ClassName(hwnd) == kFrameClass && IsWindowVisible(hwnd)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first window of that class at or below `from`, depth first, whose
+// text contains `text`.
+inline HWND FindDescendant(HWND from, const std::string& className, const std::string& text = "")
+{
+    if (!from) {
+        return nullptr;
+    }
+    if (ClassName(from) == className && WindowTitle(from).find(text) != std::string::npos) {
+        return from;
+    }
+    for (HWND child = GetWindow(from, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (HWND found = FindDescendant(child, className, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A run of a command-line form that does its work without the main window.
+struct WindowlessRun {
+    bool frameShown{false};             // the main window was seen at some moment
+    std::vector<std::string> messages;  // the words of each box it showed
+    std::optional<DWORD> exitCode;      // none if it did not end by itself
+};
+
+// Starts the program and follows it to its end, answering each message box
+// with Enter after onBox has looked at it.
+inline WindowlessRun RunToEnd(const std::vector<std::string>& args,
+                              const std::function<void(HWND)>& onBox = nullptr)
+{
+    WindowlessRun run;
+    Process p;
+    if (!p.Start(BinPath("Holtscan.exe"), args)) {
+        return run;
+    }
+    for (int boxes = 0; boxes < 4; ++boxes) {
+        HWND box = nullptr;
+        WaitUntil([&] {
+            run.frameShown = run.frameShown || AnyVisibleFrame(p.Id());
+            box = FindDialog(p.Id());
+            return box || !p.IsRunning();
+        });
+        if (!box) {
+            break;
+        }
+        run.messages.push_back(DialogText(box));
+        if (onBox) {
+            onBox(box);
+        }
+        if (!DismissWithEnter(box)) {
+            ADD_FAILURE() << "a message box does not go away";
+            break;
+        }
+    }
+    run.exitCode = p.WaitForExit();
+    return run;
+}
+
+// A folder of this test's own under the temp folder, removed with its files.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        m_path = std::string(temp) + UniqueName("holtscan-e2e");
+        CreateDirectoryA(m_path.c_str(), nullptr);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder()
+    {
+        for (const auto& f : m_files) {
+            DeleteFileA(f.c_str());
+        }
+        for (auto d = m_dirs.rbegin(); d != m_dirs.rend(); ++d) {
+            RemoveDirectoryA(d->c_str());
+        }
+        RemoveDirectoryA(m_path.c_str());
+    }
+    std::string File(const std::string& name, const std::string& content)
+    {
+        const std::string path = m_path + "\\" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        m_files.push_back(path);
+        return path;
+    }
+    std::string Folder(const std::string& name)
+    {
+        const std::string path = m_path + "\\" + name;
+        CreateDirectoryA(path.c_str(), nullptr);
+        m_dirs.push_back(path);
+        return path;
+    }
+    std::string Missing(const std::string& name) const { return m_path + "\\" + name; }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_dirs;
+};
+
+}  // namespace e2e

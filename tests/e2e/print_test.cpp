@@ -1,0 +1,515 @@
+// Printing end to end on a real printer: CUPS's PDF queue, which Wine lists
+// as a Windows printer. Each job is found among CUPS-PDF's output by its
+// document's unique name and measured with pdfinfo.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "dialog_helpers.h"
+#include "support/bars.h"
+#include "support/desktop.h"
+#include "support/holtscan.h"
+#include "support/input.h"
+#include "support/process.h"
+#include "support/registry.h"
+#include "support/screenshot.h"
+#include "support/wait.h"
+
+namespace e2e {
+namespace {
+
+constexpr UINT kPrint = 57607;
+constexpr UINT kPrintDirect = 57608;
+constexpr UINT kPrintPreview = 57609;
+constexpr UINT kPrintSetup = 57606;
+constexpr char kPreviewClass[] = "HoltscanPreview";
+constexpr Duration kPdfTimeout{60000};  // CUPS-PDF runs Ghostscript for each job
+
+std::string PdfPrinterName()
+{
+    char name[256];
+    const DWORD n = GetEnvironmentVariableA("HOLTSCAN_PDF_PRINTER", name, sizeof name);
+    return n > 0 && n < sizeof name ? std::string(name, n) : std::string("HoltscanPDF");
+}
+
+// The spooler, loaded by name since the tests link no printing library. It
+// stays loaded: while this process holds it, Wine does not bring printers
+// back from CUPS behind the test that removed them.
+class Spooler {
+public:
+    static Spooler& Get()
+    {
+        static Spooler s;
+        return s;
+    }
+    struct Printer {
+        std::string name, port, driver, processor, datatype;
+    };
+
+    std::vector<Printer> Printers() const
+    {
+        std::vector<Printer> result;
+        DWORD needed = 0;
+        DWORD count = 0;
+        const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+        m_enum(flags, nullptr, 2, nullptr, 0, &needed, &count);
+        if (needed == 0) {
+            return result;
+        }
+        std::vector<BYTE> buffer(needed);
+        if (!m_enum(flags, nullptr, 2, buffer.data(), needed, &needed, &count)) {
+            return result;
+        }
+        const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+        const auto text = [](const char* s) { return std::string(s ? s : ""); };
+        for (DWORD i = 0; i < count; ++i) {
+            result.push_back({text(info[i].pPrinterName), text(info[i].pPortName), text(info[i].pDriverName),
+                              text(info[i].pPrintProcessor), text(info[i].pDatatype)});
+        }
+        return result;
+    }
+    std::string Default() const
+    {
+        char name[256];
+        DWORD size = sizeof name;
+        return m_getDefault(name, &size) ? std::string(name) : std::string();
+    }
+    bool SetDefault(const std::string& name) const { return m_setDefault(name.c_str()) != FALSE; }
+    bool Delete(const std::string& name) const
+    {
+        PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE printer = nullptr;
+        if (!m_open(const_cast<char*>(name.c_str()), &printer, &access)) {
+            return false;
+        }
+        const bool deleted = m_delete(printer) != FALSE;
+        m_close(printer);
+        return deleted;
+    }
+    bool Add(const Printer& p) const
+    {
+        PRINTER_INFO_2A info{};
+        info.pPrinterName = const_cast<char*>(p.name.c_str());
+        info.pPortName = const_cast<char*>(p.port.c_str());
+        info.pDriverName = const_cast<char*>(p.driver.c_str());
+        info.pPrintProcessor = const_cast<char*>(p.processor.c_str());
+        info.pDatatype = const_cast<char*>(p.datatype.c_str());
+        HANDLE printer = m_add(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+        if (printer) {
+            m_close(printer);
+        }
+        return printer != nullptr;
+    }
+
+private:
+    Spooler() : m_dll(LoadLibraryA("winspool.drv"))
+    {
+        Bind(m_enum, "EnumPrintersA");
+        Bind(m_getDefault, "GetDefaultPrinterA");
+        Bind(m_setDefault, "SetDefaultPrinterA");
+        Bind(m_open, "OpenPrinterA");
+        Bind(m_close, "ClosePrinter");
+        Bind(m_delete, "DeletePrinter");
+        Bind(m_add, "AddPrinterA");
+    }
+    template <class F>
+    void Bind(F& f, const char* name)
+    {
+        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_dll, name)));
+        if (!f) {
+            ADD_FAILURE() << "winspool.drv has no " << name;
+        }
+    }
+
+    HMODULE m_dll;
+    BOOL(WINAPI* m_enum)(DWORD, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD) = nullptr;
+    BOOL(WINAPI* m_getDefault)(LPSTR, LPDWORD) = nullptr;
+    BOOL(WINAPI* m_setDefault)(LPCSTR) = nullptr;
+    BOOL(WINAPI* m_open)(LPSTR, LPHANDLE, LPPRINTER_DEFAULTSA) = nullptr;
+    BOOL(WINAPI* m_close)(HANDLE) = nullptr;
+    BOOL(WINAPI* m_delete)(HANDLE) = nullptr;
+    HANDLE(WINAPI* m_add)(LPSTR, DWORD, LPBYTE) = nullptr;
+};
+
+// Every printer taken away, as on a computer that has none; they come back
+// with the default when the object goes.
+class NoPrinters {
+public:
+    NoPrinters() : m_saved(Spooler::Get().Printers()), m_default(Spooler::Get().Default())
+    {
+        for (const auto& p : m_saved) {
+            EXPECT_TRUE(Spooler::Get().Delete(p.name)) << p.name;
+        }
+    }
+    NoPrinters(const NoPrinters&) = delete;
+    NoPrinters& operator=(const NoPrinters&) = delete;
+    ~NoPrinters()
+    {
+        for (const auto& p : m_saved) {
+            EXPECT_TRUE(Spooler::Get().Add(p)) << "cannot put back " << p.name;
+        }
+        if (!m_default.empty()) {
+            Spooler::Get().SetDefault(m_default);
+        }
+    }
+
+private:
+    std::vector<Spooler::Printer> m_saved;
+    std::string m_default;
+};
+
+// What a Linux command printed.
+std::string UnixOutput(const std::string& command)
+{
+    const std::string out = "/tmp/" + UniqueName("holtscan-print-out") + ".txt";
+    RunUnixCommand(command + " >'" + out + "'");
+    std::ifstream in(DosPath(out));
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    DeleteFileA(DosPath(out).c_str());
+    return text.str();
+}
+
+// Where CUPS-PDF puts the jobs of this user: its "Out" setting, with the
+// user's name and home put in.
+std::string PdfFolder()
+{
+    static const std::string folder = [] {
+        std::string f = UnixOutput(
+            "o=$(sed -n 's/^Out[[:space:]][[:space:]]*//p' /etc/cups/cups-pdf.conf | tail -n 1); "
+            "USER=$(id -un); HOME=$(getent passwd $USER | cut -d: -f6); "
+            "eval echo ${o:-/var/spool/cups-pdf/$USER}");
+        while (!f.empty() && (f.back() == '\n' || f.back() == '\r')) {
+            f.pop_back();
+        }
+        return f;
+    }();
+    return folder;
+}
+
+struct PdfFacts {
+    int pages{0};
+    double width{0}, height{0};  // points, as the page is shown
+};
+
+// The PDFs of jobs whose document name starts with stem, as Unix paths.
+std::vector<std::string> PdfsNamed(const std::string& stem)
+{
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((DosPath(PdfFolder()) + "\\" + stem + "*.pdf").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            found.push_back(PdfFolder() + "/" + data.cFileName);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    return found;
+}
+
+// pdfinfo's page count and first page size; no pages while it cannot read the file.
+PdfFacts Measure(const std::string& unixPath)
+{
+    PdfFacts facts;
+    int rotation = 0;
+    std::istringstream info(UnixOutput("pdfinfo '" + unixPath + "'"));
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("Pages:", 0) == 0) {
+            facts.pages = std::stoi(line.substr(6));
+        } else if (line.rfind("Page size:", 0) == 0) {
+            std::istringstream size(line.substr(10));
+            std::string by;
+            size >> facts.width >> by >> facts.height;
+        } else if (line.rfind("Page rot:", 0) == 0) {
+            rotation = std::stoi(line.substr(9));
+        }
+    }
+    // Landscape comes out as a portrait sheet turned a quarter.
+    if (rotation % 180 != 0) {
+        std::swap(facts.width, facts.height);
+    }
+    return facts;
+}
+
+// Waits for the one PDF of the job and measures it; it is removed afterwards.
+std::optional<PdfFacts> WaitForPdf(const std::string& stem)
+{
+    PdfFacts facts;
+    std::vector<std::string> pdfs;
+    const bool done = WaitUntil(
+        [&] {
+            pdfs = PdfsNamed(stem);
+            return pdfs.size() == 1 && (facts = Measure(pdfs[0])).pages > 0;
+        },
+        kPdfTimeout);
+    Pause(Duration(500));
+    EXPECT_EQ(PdfsNamed(stem).size(), pdfs.size()) << "more than one job came out";
+    for (const auto& pdf : PdfsNamed(stem)) {
+        RunUnixCommand("rm -f '" + pdf + "'");
+    }
+    if (!done) {
+        ADD_FAILURE() << "no PDF named " << stem << "* in " << PdfFolder();
+        return std::nullopt;
+    }
+    return facts;
+}
+
+// Brings a dialog up by key or command and waits for it.
+HWND WaitForShown(DWORD pid, const std::string& caption)
+{
+    HWND dialog = WaitForDialog(pid, caption);
+    EXPECT_NE(dialog, nullptr) << "no dialog \"" << caption << "\"";
+    return dialog;
+}
+
+class Print : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_printer = PdfPrinterName();
+        bool listed = false;
+        for (const auto& p : Spooler::Get().Printers()) {
+            listed = listed || p.name == m_printer;
+            if (p.name == m_printer) {
+                m_info = p;
+            }
+        }
+        ASSERT_TRUE(listed) << "Wine lists no printer " << m_printer
+                            << ": tools/pdf-printer.sh must run before the first Wine program";
+        m_oldDefault = Spooler::Get().Default();
+        if (m_oldDefault != m_printer) {
+            ASSERT_TRUE(Spooler::Get().SetDefault(m_printer));
+        }
+        ASSERT_FALSE(PdfFolder().empty());
+        // Document names that no earlier run has used, whatever the process numbers.
+        m_stem = UniqueName("holtscan-job") + "-" + std::to_string(GetTickCount());
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            SaveScreenshot("at-failure");
+        }
+        if (!m_oldDefault.empty() && m_oldDefault != m_printer) {
+            Spooler::Get().SetDefault(m_oldDefault);
+        }
+    }
+    // A file whose name becomes the job's document name.
+    std::string JobFile(const std::string& tag)
+    {
+        return m_temp.File(m_stem + "-" + tag + ".txt", "printed by name only\r\n");
+    }
+    std::string Stem(const std::string& tag) const { return m_stem + "-" + tag; }
+
+    reg::CleanProfile m_profile;
+    TempFolder m_temp;
+    std::string m_printer;
+    Spooler::Printer m_info;
+    std::string m_oldDefault;
+    std::string m_stem;
+};
+
+TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
+{
+    const struct {
+        const char* tag;
+        std::vector<std::string> flags;  // after the file name
+    } cases[] = {
+        {"p", {"/p"}},
+        {"pt", {"/pt", m_info.name, m_info.driver, m_info.port}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::vector<std::string> args{JobFile(c.tag)};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const WindowlessRun run = RunToEnd(args);
+        EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+        EXPECT_FALSE(run.frameShown);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+        const auto pdf = WaitForPdf(Stem(c.tag));
+        ASSERT_TRUE(pdf.has_value());
+        EXPECT_EQ(pdf->pages, 1);
+        EXPECT_GT(pdf->height, pdf->width) << "the default settings print portrait";
+    }
+}
+
+TEST_F(Print, CtrlPShowsThePrintDialogAndPrintsOnePage)
+{
+    Holtscan app;
+    ASSERT_TRUE(app.Launch({JobFile("dialog")}));
+    ASSERT_TRUE(BringToFront(app.Frame()));
+    PressKey('P', {VK_CONTROL});
+    HWND dialog = WaitForShown(app.process().Id(), "Print");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), app.Frame()) << "the dialog is modal to the main window";
+    Pause(Duration(300));
+    SaveScreenshot("print-dialog", dialog);
+    ASSERT_TRUE(DismissWithEnter(dialog));
+    const auto pdf = WaitForPdf(Stem("dialog"));
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(pdf->pages, 1);
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+}
+
+TEST_F(Print, PrintSetupChoiceIsUsedByTheNextDirectPrint)
+{
+    Holtscan app;
+    ASSERT_TRUE(app.Launch({JobFile("setup")}));
+    PostMessageA(app.Frame(), WM_COMMAND, kPrintSetup, 0);
+    HWND setup = WaitForShown(app.process().Id(), "Print Setup");
+    ASSERT_NE(setup, nullptr);
+    HWND landscape = FindDescendant(setup, "Button", "andscape");
+    ASSERT_NE(landscape, nullptr) << "the Print Setup dialog offers no landscape";
+    ASSERT_TRUE(BringToFront(setup));
+    RECT rc;
+    GetWindowRect(landscape, &rc);
+    ClickAt(CenterOf(rc));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(landscape, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    ASSERT_TRUE(DismissWithEnter(setup));
+
+    PostMessageA(app.Frame(), WM_COMMAND, kPrintDirect, 0);
+    const auto pdf = WaitForPdf(Stem("setup"));
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(pdf->pages, 1);
+    EXPECT_GT(pdf->width, pdf->height) << "the direct print ignored the choice of Print Setup";
+    EXPECT_EQ(FindDialog(app.process().Id()), nullptr) << "a direct print asks nothing";
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+}
+
+COLORREF ScreenPixel(POINT p)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+void ClickButton(HWND parent, const std::string& text)
+{
+    HWND button = FindDescendant(parent, "Button", text);
+    ASSERT_NE(button, nullptr) << "no button " << text;
+    RECT rc;
+    GetWindowRect(button, &rc);
+    ClickAt(CenterOf(rc));
+}
+
+// The preview takes the list's place with an empty white page, also in a
+// main window that was hidden, and gives the place back when it is left.
+TEST_F(Print, PreviewShowsAnEmptyPageUntilItIsLeft)
+{
+    enum class After { ListBack, PrintDialog, ProgramEnded };
+    const struct {
+        const char* name;
+        bool hiddenFirst;
+        void (*leave)(HWND preview);
+        After after;
+    } ways[] = {
+        {"Close button", false, [](HWND preview) { ClickButton(preview, "&Close"); }, After::ListBack},
+        {"Escape in a hidden main window", true, [](HWND) { PressKey(VK_ESCAPE); }, After::ListBack},
+        {"Print button", false, [](HWND preview) { ClickButton(preview, "&Print"); }, After::PrintDialog},
+        {"Alt+F4", false, [](HWND) { PressKey(VK_F4, {VK_MENU}); }, After::ProgramEnded},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        reg::DeleteTree(reg::kVendorKey);
+        Holtscan app;
+        ASSERT_TRUE(app.Launch());
+        HWND list = app.List();
+        HWND toolbar = app.Toolbar();
+        if (way.hiddenFirst) {
+            ShowWindow(app.Frame(), SW_HIDE);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(app.Frame()); }));
+        }
+        PostMessageA(app.Frame(), WM_COMMAND, kPrintPreview, 0);
+        HWND preview = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            preview = GetDlgItem(app.Frame(), kListId);
+            return preview && ClassName(preview) == kPreviewClass && IsWindowVisible(preview);
+        })) << "no preview shown in the main window";
+        EXPECT_FALSE(IsWindowVisible(list));
+        EXPECT_FALSE(IsWindowVisible(toolbar));
+        EXPECT_EQ(WindowTitle(app.Frame()), "Holtscan");
+        ASSERT_TRUE(BringToFront(app.Frame()));
+        Pause(Duration(300));
+        SaveScreenshot("preview", app.Frame());
+
+        RECT client;
+        GetClientRect(preview, &client);
+        POINT middle{client.right / 2, client.bottom / 2 + 20};
+        POINT corner{4, client.bottom - 4};
+        ClientToScreen(preview, &middle);
+        ClientToScreen(preview, &corner);
+        EXPECT_EQ(ScreenPixel(middle), RGB(255, 255, 255)) << "no empty page in the middle";
+        EXPECT_NE(ScreenPixel(corner), RGB(255, 255, 255)) << "the page has no margin around it";
+
+        way.leave(preview);
+        if (way.after == After::ProgramEnded) {
+            EXPECT_EQ(app.process().WaitForExit(), std::optional<DWORD>(0));
+            EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value()) << "layout not stored";
+            continue;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); })) << "the preview stayed";
+        EXPECT_EQ(GetDlgItem(app.Frame(), kListId), list);
+        EXPECT_TRUE(IsWindowVisible(list));
+        EXPECT_TRUE(IsWindowVisible(toolbar));
+        if (way.after == After::PrintDialog) {
+            HWND dialog = WaitForShown(app.process().Id(), "Print");
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(BringToFront(dialog));
+            PressKey(VK_ESCAPE);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+        }
+        EXPECT_TRUE(app.RefreshWithF5()) << "the list does not take commands again";
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    }
+}
+
+// With no printer installed, every printing command says so in the program's
+// own box and the program carries on; printing from the command line ends.
+TEST_F(Print, WithoutAPrinterEachCommandSaysSo)
+{
+    const std::string file = JobFile("none");
+    NoPrinters none;
+    ASSERT_TRUE(Spooler::Get().Printers().empty());
+
+    const struct {
+        const char* name;
+        void (*give)(HWND frame);
+    } commands[] = {
+        {"Ctrl+P", [](HWND) { PressKey('P', {VK_CONTROL}); }},
+        {"direct print", [](HWND frame) { PostMessageA(frame, WM_COMMAND, kPrintDirect, 0); }},
+        {"print preview", [](HWND frame) { PostMessageA(frame, WM_COMMAND, kPrintPreview, 0); }},
+        {"Print Setup", [](HWND frame) { PostMessageA(frame, WM_COMMAND, kPrintSetup, 0); }},
+    };
+    {
+        Holtscan app;
+        ASSERT_TRUE(app.Launch({file}));
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(BringToFront(app.Frame()));
+            c.give(app.Frame());
+            HWND box = WaitForDialog(app.process().Id());
+            ASSERT_NE(box, nullptr) << "nothing said";
+            Pause(Duration(300));
+            EXPECT_EQ(CountDialogs(app.process().Id()), 1) << "one message, not the system's as well";
+            EXPECT_EQ(WindowTitle(box), "Holtscan");
+            EXPECT_NE(DialogText(box).find("No printers"), std::string::npos) << DialogText(box);
+            ASSERT_TRUE(DismissWithEnter(box));
+            EXPECT_TRUE(IsWindowVisible(app.List())) << "the list went away";
+            EXPECT_EQ(ClassName(GetDlgItem(app.Frame(), kListId)), "SysListView32");
+        }
+        EXPECT_TRUE(app.RefreshWithF5());
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    }
+
+    const WindowlessRun run = RunToEnd({"/p", file});
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("No printers"), std::string::npos) << run.messages[0];
+    EXPECT_FALSE(run.frameShown);
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+}
+
+}  // namespace
+}  // namespace e2e

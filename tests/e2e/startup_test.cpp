@@ -1,0 +1,362 @@
+// Start-up, the document and the command line, end to end: captions, the
+// recent-file list in the registry, files left untouched, failed opens,
+// Unregister, the "dde" start, and the exit code of every way of closing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "dialog_helpers.h"
+#include "support/desktop.h"
+#include "support/holtscan.h"
+#include "support/input.h"
+#include "support/listview.h"
+#include "support/process.h"
+#include "support/registry.h"
+#include "support/screenshot.h"
+#include "support/wait.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kRecentKey[] = "Software\\Kelderwick\\Holtscan\\Recent File List";
+
+std::string ReadString(const std::string& key, const std::string& name)
+{
+    char value[MAX_PATH * 2] = "";
+    DWORD size = sizeof value;
+    DWORD type = REG_NONE;
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
+        return {};
+    }
+    const LONG r = RegQueryValueExA(k, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(k);
+    return r == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
+}
+
+// File1, File2, ... as far as they go.
+std::vector<std::string> RecentFiles()
+{
+    std::vector<std::string> files;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string entry = "File" + std::to_string(i);
+        EXPECT_NE(reg::ValueType(kRecentKey, entry), static_cast<DWORD>(REG_DWORD));
+        std::string path = ReadString(kRecentKey, entry);
+        if (path.empty()) {
+            break;
+        }
+        files.push_back(path);
+    }
+    return files;
+}
+
+// What a file holds and when it was last written, to see that nothing touched it.
+struct FileState {
+    std::string bytes;
+    FILETIME written{};
+    bool operator==(const FileState& o) const
+    {
+        return bytes == o.bytes && CompareFileTime(&written, &o.written) == 0;
+    }
+};
+
+FileState StateOf(const std::string& path)
+{
+    FileState s;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    s.bytes = all.str();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        s.written = data.ftLastWriteTime;
+    }
+    return s;
+}
+
+bool WaitForCaption(HWND frame, const std::string& caption)
+{
+    return WaitUntil([&] { return WindowTitle(frame) == caption; });
+}
+
+// Chooses the file in the Open dialog: its name into the file-name box, then Enter.
+void ChooseInOpenDialog(HWND dialog, const std::string& path)
+{
+    HWND readOnly = GetDlgItem(dialog, 0x410);  // chx1
+    EXPECT_TRUE(!readOnly || !IsWindowVisible(readOnly)) << "the read-only box is shown";
+    HWND filter = GetDlgItem(dialog, 0x470);  // cmb1, the file types
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(SendMessageA(filter, CB_GETCOUNT, 0, 0), 1);
+    char shown[128] = "";
+    SendMessageA(filter, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "All Files (*.*)");
+
+    HWND edit = FindDescendant(GetDlgItem(dialog, 0x47c), "Edit");  // cmb13, or edt1 in older dialogs
+    if (!edit) {
+        edit = GetDlgItem(dialog, 0x480);
+    }
+    ASSERT_NE(edit, nullptr) << "the Open dialog has no file-name box";
+    ASSERT_TRUE(BringToFront(dialog));
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the Open dialog stayed";
+}
+
+class Startup : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            SaveScreenshot("at-failure");
+        }
+    }
+    reg::CleanProfile m_profile;
+    TempFolder m_temp;
+};
+
+TEST_F(Startup, CaptionsAndRecentFilesFromTheDialogAndTheCommandLine)
+{
+    const std::string fromDialog = m_temp.File("picked.txt", "chosen in the Open dialog\r\n");
+    const std::string fromCommandLine = m_temp.File("named.log", "");
+    {
+        Holtscan app;
+        ASSERT_TRUE(app.Launch());
+        EXPECT_EQ(WindowTitle(app.Frame()), "Holtscan");
+        EXPECT_TRUE(reg::KeyExists(reg::kProfileKey)) << "the profile key is made at the first read";
+
+        // Every fill starts from an empty list, so a selection going away shows the refill.
+        lv::SelectRows(app.List(), {0});
+        ASSERT_TRUE(BringToFront(app.Frame()));
+        PressKey('N', {VK_CONTROL});
+        EXPECT_TRUE(WaitForCaption(app.Frame(), "Untitled - Holtscan")) << WindowTitle(app.Frame());
+        EXPECT_TRUE(lv::SelectedRows(app.List()).empty()) << "New did not refill the list";
+        EXPECT_EQ(FindDialog(app.process().Id()), nullptr) << "New never asks anything";
+
+        lv::SelectRows(app.List(), {0});
+        PressKey('O', {VK_CONTROL});
+        HWND open = WaitForDialog(app.process().Id(), "Open");
+        ASSERT_NE(open, nullptr) << "Ctrl+O shows no Open dialog";
+        ChooseInOpenDialog(open, fromDialog);
+        EXPECT_TRUE(WaitForCaption(app.Frame(), "picked.txt - Holtscan")) << WindowTitle(app.Frame());
+        EXPECT_TRUE(lv::SelectedRows(app.List()).empty()) << "Open did not refill the list";
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    }
+    EXPECT_EQ(RecentFiles(), std::vector<std::string>{fromDialog});
+
+    {
+        Holtscan app;
+        ASSERT_TRUE(app.Launch({fromCommandLine}));
+        EXPECT_EQ(WindowTitle(app.Frame()), "Holtscan") << "start-up sets the plain title after the open";
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    }
+    EXPECT_EQ(RecentFiles(), (std::vector<std::string>{fromCommandLine, fromDialog}));
+
+    {
+        Holtscan app;
+        ASSERT_TRUE(app.Launch());
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    }
+    EXPECT_EQ(RecentFiles(), (std::vector<std::string>{fromCommandLine, fromDialog}))
+        << "a run that opens nothing keeps the list";
+}
+
+TEST_F(Startup, OpenSaveAndExitLeaveTheFileUntouched)
+{
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty.dat", ""},
+        {"data.bin", std::string("\x00\x01\xff text \r\n\x1a tail", 17)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_temp.File(c.name, c.content);
+        const FileState before = StateOf(path);
+        Sleep(20);  // a rewrite would show in the time stamp
+        Holtscan app;
+        ASSERT_TRUE(app.Launch({path}));
+
+        ASSERT_TRUE(BringToFront(app.Frame()));
+        PressKey('S', {VK_CONTROL});
+        HWND box = WaitForDialog(app.process().Id());
+        ASSERT_NE(box, nullptr) << "Save says nothing";
+        EXPECT_NE(DialogText(box).find("nothing to save"), std::string::npos) << DialogText(box);
+        EXPECT_TRUE(DismissWithEnter(box));
+        EXPECT_EQ(StateOf(path), before) << "Save changed the file";
+
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+        EXPECT_EQ(StateOf(path), before) << "the file changed by the end of the run";
+        EXPECT_EQ(RecentFiles().front(), path);
+    }
+}
+
+// A file that cannot be opened: the box names the trouble, the main window is
+// never shown, and the program ends by itself once the box is answered.
+TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
+{
+    const std::string missing = m_temp.Missing("not-there.txt");
+    const std::string folder = m_temp.Folder("a-folder");
+    const std::string locked = m_temp.File("locked.txt", "held by another program");
+    HANDLE lock = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expectedText;
+    } cases[] = {
+        {"missing file", {missing}, missing},
+        {"folder", {folder}, "folder"},
+        {"file opened without sharing", {locked}, locked},
+        {"print a missing file", {"/p", missing}, missing},
+        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowlessRun run = RunToEnd(c.args);
+        ASSERT_EQ(run.messages.size(), 1u) << "one message, then the end";
+        EXPECT_NE(run.messages[0].find(c.expectedText), std::string::npos) << run.messages[0];
+        EXPECT_FALSE(run.frameShown);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0)) << "the program did not end";
+        EXPECT_TRUE(RecentFiles().empty()) << "a file that did not open is no recent file";
+    }
+    CloseHandle(lock);
+}
+
+TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
+{
+    const std::string other = std::string(reg::kVendorKey) + "\\Other";
+    const std::string shellType = "Holtscan.Document";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool otherProgram;    // the vendor key holds another program's settings too
+        bool confirmation;
+    } cases[] = {
+        {"unregister", {"/Unregister"}, false, true},
+        {"unregserver beside another program", {"-UNREGSERVER"}, true, true},
+        {"embedded: no message", {"/unregserver", "-Embedding"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Holtscan app;  // a profile as a normal run leaves it
+            ASSERT_TRUE(app.Launch({m_temp.File("recent.txt", "x")}));
+            ASSERT_EQ(app.Close(), std::optional<DWORD>(0));
+        }
+        ASSERT_FALSE(RecentFiles().empty());
+        ASSERT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value());
+        if (c.otherProgram) {
+            reg::WriteDword(other, "kept", 1);
+        }
+        HKEY cls = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, shellType.c_str(), &cls), ERROR_SUCCESS);
+        RegCloseKey(cls);
+
+        const WindowlessRun run = RunToEnd(c.args, [](HWND) {
+            EXPECT_FALSE(reg::KeyExists(reg::kProfileKey)) << "removed before it says so";
+        });
+        ASSERT_EQ(run.messages.size(), c.confirmation ? 1u : 0u);
+        if (c.confirmation) {
+            EXPECT_NE(run.messages[0].find("removed"), std::string::npos) << run.messages[0];
+        }
+        EXPECT_FALSE(run.frameShown);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+        EXPECT_FALSE(reg::KeyExists(reg::kProfileKey)) << "something was written on the way out";
+        EXPECT_EQ(reg::KeyExists(reg::kVendorKey), c.otherProgram);
+        EXPECT_EQ(reg::ReadDword(other, "kept"), c.otherProgram ? std::optional<DWORD>(1) : std::nullopt);
+        HKEY gone = nullptr;
+        EXPECT_NE(RegOpenKeyA(HKEY_CLASSES_ROOT, shellType.c_str(), &gone), ERROR_SUCCESS);
+        if (gone) {
+            RegCloseKey(gone);
+        }
+        reg::DeleteTree(reg::kVendorKey);
+    }
+
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    EXPECT_TRUE(reg::KeyExists(reg::kProfileKey));
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value());
+}
+
+// "dde": an ordinary start that says the shell's request was not carried out.
+TEST_F(Startup, DdeStartsNormallyAndSaysSo)
+{
+    Process p;
+    ASSERT_TRUE(p.Start(BinPath("Holtscan.exe"), {"/dde"}));
+    HWND box = WaitForDialog(p.Id());
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(DialogText(box).find("requests from other programs"), std::string::npos) << DialogText(box);
+    HWND frame = GetWindow(box, GW_OWNER);
+    ASSERT_NE(frame, nullptr) << "the message belongs to the main window";
+    EXPECT_EQ(ClassName(frame), kFrameClass);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(DismissWithEnter(box));
+    EXPECT_TRUE(WaitForCaption(frame, "Holtscan"));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Where the close box is, found by asking the window itself.
+std::optional<POINT> CloseBoxPoint(HWND frame)
+{
+    RECT rc;
+    GetWindowRect(frame, &rc);
+    for (int y = rc.top + 2; y < rc.top + 40; y += 2) {
+        for (int x = rc.right - 2; x > rc.right - 80; x -= 2) {
+            const LRESULT hit = SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+            if (hit == HTCLOSE) {
+                return POINT{x - 3, y + 3};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(Startup, EveryWayOfClosingEndsWithCodeZeroAndStoresTheLayout)
+{
+    const struct {
+        const char* name;
+        void (*close)(HWND frame);
+    } ways[] = {
+        {"File > Exit",
+         [](HWND) {
+             PressKey('F', {VK_MENU});
+             Pause(Duration(300));
+             PressKey('X');
+         }},
+        {"close box",
+         [](HWND frame) {
+             const auto point = CloseBoxPoint(frame);
+             ASSERT_TRUE(point.has_value()) << "no close box found";
+             ClickAt(*point);
+         }},
+        {"system menu",
+         [](HWND) {
+             PressKey(VK_SPACE, {VK_MENU});
+             Pause(Duration(300));
+             PressKey('C');
+         }},
+        {"Alt+F4", [](HWND) { PressKey(VK_F4, {VK_MENU}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        reg::DeleteTree(reg::kVendorKey);
+        Holtscan app;
+        ASSERT_TRUE(app.Launch());
+        ASSERT_TRUE(BringToFront(app.Frame()));
+        way.close(app.Frame());
+        EXPECT_EQ(app.process().WaitForExit(), std::optional<DWORD>(0));
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(column)).has_value()) << column;
+            EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::OrderName(column)).has_value()) << column;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace e2e
