@@ -145,7 +145,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
         if (!pd.hDC)
             pd.hDC = ::CreateDCA("WINSPOOL", info->m_printerName.c_str(), nullptr, nullptr);
         if (!pd.hDC) {
-            ReportPrintFailed();
+            AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info->m_printerName).c_str(),
+                          MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
         return TRUE;

@@ -335,6 +335,16 @@ TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
     }
 }
 
+TEST_F(Print, PrintToAPrinterThatIsNotThereSaysSoAndEnds)
+{
+    const WindowlessRun run = RunToEnd({"/pt", JobFile("nowhere"), "No Such Printer", "WINSPOOL", "LPT9:"});
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("No Such Printer"), std::string::npos) << run.messages[0];
+    EXPECT_FALSE(run.frameShown);
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(PdfsNamed(Stem("nowhere")).empty());
+}
+
 TEST_F(Print, CtrlPShowsThePrintDialogAndPrintsOnePage)
 {
     Holtscan app;
