@@ -15,6 +15,7 @@ unset DISPLAY
 xvfb_ensure || exit 1
 wine_prefix_init
 wineserver -p 2>/dev/null || true
+wine_desktop_up
 mkdir -p build/cross/artifacts
 
 status=0

@@ -65,3 +65,10 @@ xvfb_ensure() {
   echo "xvfb: could not start a virtual display" >&2
   return 1
 }
+
+# Starts the prefix's desktop and services now, detached from any output.
+# Started by the first test instead, they would hold that test's output
+# pipes open and its runner would wait for them.
+wine_desktop_up() {
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+}
