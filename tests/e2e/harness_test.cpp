@@ -192,8 +192,8 @@ TEST_F(SampleList, ScreenshotsAreBitmapsOfWhatIsShown)
     }
 }
 
-// The window specs of the fixture tests, by number.
-const std::vector<std::string> kSpecs{
+// The window windowArgs of the fixture tests, by number.
+const std::vector<std::string> kWindowArgs{
     "title=Alpha",
     "title=  two  spaces \\t",
     "title=",
@@ -209,8 +209,8 @@ const std::vector<std::string> kSpecs{
 TEST(WinFixture, MakesTheWindowsAsked)
 {
     WinFixture fixture;
-    ASSERT_TRUE(fixture.Start(kSpecs));
-    ASSERT_EQ(fixture.Windows().size(), kSpecs.size());
+    ASSERT_TRUE(fixture.Start(kWindowArgs));
+    ASSERT_EQ(fixture.Windows().size(), kWindowArgs.size());
     struct Expected {
         int number;
         const char* title;
@@ -237,7 +237,7 @@ TEST(WinFixture, MakesTheWindowsAsked)
 TEST(WinFixture, LogsStateChangesAndCloseRequestsInOrder)
 {
     WinFixture fixture;
-    ASSERT_TRUE(fixture.Start(kSpecs));
+    ASSERT_TRUE(fixture.Start(kWindowArgs));
     const long before = fixture.Log().back().sequence;
     ShowWindow(fixture.Window(5), SW_MINIMIZE);
     ShowWindow(fixture.Window(0), SW_MINIMIZE);
@@ -262,10 +262,10 @@ TEST(WinFixture, LogsStateChangesAndCloseRequestsInOrder)
         PostMessageA(hwnd, WM_CLOSE, 0, 0);
     }
     const HWND stubborn = fixture.Window(9);
-    ASSERT_TRUE(WaitUntil([&] { return fixture.Events("WM_DESTROY").size() == kSpecs.size() - 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return fixture.Events("WM_DESTROY").size() == kWindowArgs.size() - 1; }));
     EXPECT_TRUE(IsWindow(stubborn));
     const auto closes = fixture.Events("WM_CLOSE");
-    ASSERT_EQ(closes.size(), kSpecs.size());
+    ASSERT_EQ(closes.size(), kWindowArgs.size());
     for (const auto& e : closes) {
         EXPECT_EQ(e.detail, e.window == 9 ? "REFUSED" : "CLOSING") << e.window;
     }
@@ -321,7 +321,7 @@ TEST(OwnWalk, TrimsTitlesAndFollowsTheZOrder)
     }
 
     WinFixture fixture;
-    ASSERT_TRUE(fixture.Start(kSpecs));
+    ASSERT_TRUE(fixture.Start(kWindowArgs));
     const auto walk = WalkTitledWindows();
     std::vector<HWND> zOrder;
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&zOrder));

@@ -251,11 +251,11 @@ std::optional<int> RunUnixCommand(const std::string& shellCommand, Duration time
         return std::nullopt;
     }
     // The handles Wine returns for a Unix program are not usable; close them only if they are.
-    if (info.hProcess && GetHandleInformation(info.hProcess, &info.dwProcessId)) {
-        CloseHandle(info.hProcess);
-    }
-    if (info.hThread && GetHandleInformation(info.hThread, &info.dwThreadId)) {
-        CloseHandle(info.hThread);
+    for (HANDLE handle : {info.hProcess, info.hThread}) {
+        DWORD flags = 0;
+        if (handle && GetHandleInformation(handle, &flags)) {
+            CloseHandle(handle);
+        }
     }
     if (!WaitUntil([&] { return FileExists(statusDos); }, timeout)) {
         return std::nullopt;

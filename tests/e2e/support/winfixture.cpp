@@ -33,7 +33,7 @@ WinFixture::~WinFixture()
     }
 }
 
-bool WinFixture::Start(const std::vector<std::string>& specs)
+bool WinFixture::Start(const std::vector<std::string>& windowArgs)
 {
     const std::string readyName = UniqueName("winfixture-ready");
     const std::string stopName = UniqueName("winfixture-stop");
@@ -42,7 +42,7 @@ bool WinFixture::Start(const std::vector<std::string>& specs)
     m_stop = CreateEventA(nullptr, TRUE, FALSE, stopName.c_str());
 
     std::vector<std::string> args{"--log", m_logPath, "--ready", readyName, "--stop", stopName};
-    args.insert(args.end(), specs.begin(), specs.end());
+    args.insert(args.end(), windowArgs.begin(), windowArgs.end());
     bool up = m_process.Start(BinPath("winfixture.exe"), args);
     if (up) {
         HANDLE waitFor[] = {ready, m_process.Handle()};

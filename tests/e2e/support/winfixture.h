@@ -27,11 +27,11 @@ public:
     // Stops the program, or ends it if it will not stop.
     ~WinFixture();
 
-    // Starts winfixture.exe with these window specs ("title=Alpha;hidden", "bulk=50",
+    // Starts winfixture.exe with these window windowArgs ("title=Alpha;hidden", "bulk=50",
     // "churn") and waits until its windows are up.
-    bool Start(const std::vector<std::string>& specs);
+    bool Start(const std::vector<std::string>& windowArgs);
 
-    // The window made for the n-th spec (bulk windows count one each).
+    // The window made for the n-th window (bulk windows count one each).
     HWND Window(int number) const;
     const std::vector<HWND>& Windows() const { return m_windows; }
     std::vector<FixtureEvent> Log() const;
