@@ -281,6 +281,8 @@ TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
     EXPECT_TRUE(reg::KeyExists(reg::kProfileKey));
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
     EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value());
+    EXPECT_FALSE(reg::KeyExists(std::string(reg::kProfileKey) + "\\Settings"))
+        << "a preview page count of 0 is not written";
 }
 
 // "dde": an ordinary start that says the shell's request was not carried out.
