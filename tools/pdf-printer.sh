@@ -11,6 +11,7 @@ scheduler_running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
 
 if ! scheduler_running; then
   echo "printer: starting CUPS"
+  mkdir -p /run/cups  # made at boot by the init system, which a container may lack
   cupsd || { echo "printer: cupsd does not start" >&2; exit 1; }
   for _ in $(seq 1 50); do
     scheduler_running && break
