@@ -72,6 +72,21 @@ void CHyperLink::FitToText()
     MoveWindow(at.x, at.y, at.width, at.height, TRUE);
 }
 
+void CHyperLink::Repaint()
+{
+    // The text goes onto whatever lies behind it, so the parent must paint
+    // that first: drawn again over itself, smoothed text grows darker.
+    HWND parent = GetParent();
+    if (!parent) {
+        Invalidate(TRUE);
+        return;
+    }
+    RECT area{};
+    GetWindowRect(&area);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+    ::RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void CHyperLink::FollowLink()
 {
     const int result = OpenTarget(m_target.c_str(), SW_SHOW);
@@ -81,7 +96,7 @@ void CHyperLink::FollowLink()
         return;
     }
     m_visited = TRUE;
-    Invalidate(TRUE);
+    Repaint();
 }
 
 void CHyperLink::LoadHandCursor()
@@ -188,7 +203,7 @@ void CHyperLink::OnMouseMove(UINT flags, POINT point)
     (void)flags;
     if (!m_hover) {
         m_hover = TRUE;
-        Invalidate(TRUE);
+        Repaint();
         // Captured, so that the move that leaves the control still comes here.
         ::SetCapture(m_hWnd);
         return;
@@ -198,7 +213,7 @@ void CHyperLink::OnMouseMove(UINT flags, POINT point)
     if (!::PtInRect(&client, point)) {
         m_hover = FALSE;
         ::ReleaseCapture();
-        Invalidate(TRUE);
+        Repaint();
     }
 }
 
@@ -215,7 +230,7 @@ void CHyperLink::OnSetFocus(HWND oldWnd)
 {
     (void)oldWnd;
     m_active = TRUE;
-    Invalidate(TRUE);
+    Repaint();
 }
 
 void CHyperLink::OnKillFocus(HWND newWnd)
@@ -223,7 +238,7 @@ void CHyperLink::OnKillFocus(HWND newWnd)
     (void)newWnd;
     m_hover = FALSE;
     m_active = FALSE;
-    Invalidate(TRUE);
+    Repaint();
 }
 
 void CHyperLink::OnKeyDown(UINT key, UINT repeat, UINT flags)

@@ -60,5 +60,8 @@ protected:
     void OnLButtonDown(UINT flags, POINT point);
 
 private:
+    // Redraws the control together with the parent's background behind it.
+    void Repaint();
+
     static constexpr UINT kToolId = 1;
 };
