@@ -1,0 +1,795 @@
+// The six window commands end to end: fixture windows acted on from the Edit menu, the
+// toolbar and the list's context menu, the commands greyed without a selection, the
+// context menu's place, and the program's own row.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/resource.h"
+#include "support/bars.h"
+#include "support/desktop.h"
+#include "support/holtscan.h"
+#include "support/input.h"
+#include "support/listview.h"
+#include "support/menus.h"
+#include "support/registry.h"
+#include "support/screenshot.h"
+#include "support/wait.h"
+#include "support/winfixture.h"
+
+namespace e2e {
+namespace {
+
+struct WindowCommand {
+    const char* name;
+    int id;
+    WORD mnemonic;  // the same letter in the Edit menu and the context menu
+    int position;   // item position in both menus
+};
+
+const WindowCommand kMinimize{"Minimize", ID_WND_MINIMIZE, 'I', 0};
+const WindowCommand kRestore{"Restore", ID_WND_RESTORE, 'R', 1};
+const WindowCommand kMaximize{"Maximize", ID_WND_MAXIMIZE, 'A', 2};
+const WindowCommand kHide{"Hide", ID_WND_HIDE, 'H', 4};
+const WindowCommand kShow{"Show", ID_WND_SHOW, 'S', 5};
+const WindowCommand kClose{"Close", ID_WND_CLOSE, 'C', 7};
+const WindowCommand kAllSix[] = {kMinimize, kRestore, kMaximize, kHide, kShow, kClose};
+
+enum class Route { EditMenu, Toolbar, RightClick, ShiftF10, AppsKey };
+
+const char* RouteName(Route route)
+{
+    switch (route) {
+    case Route::EditMenu: return "Edit menu";
+    case Route::Toolbar: return "toolbar";
+    case Route::RightClick: return "right-click menu";
+    case Route::ShiftF10: return "Shift+F10 menu";
+    case Route::AppsKey: return "Menu-key menu";
+    }
+    return "?";
+}
+
+// --- Reading a popup menu from its pixels ---------------------------------------------
+// Menu handles mean nothing outside their process under Wine, so an open popup is read
+// from the screen: its items are the bands of rows that carry ink, a separator is a band
+// of one or two full-width lines, and an item is enabled when its text is drawn in the
+// text colour rather than in grey.
+
+struct MenuBand {
+    int top{0};
+    int bottom{0};  // exclusive, popup coordinates
+    char kind{'?'};  // 'E' enabled, 'G' greyed, '-' separator
+};
+
+struct Capture {
+    int width{0};
+    int height{0};
+    std::vector<COLORREF> pixels;  // top-down, 0x00BBGGRR
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+Capture CaptureWindow(HWND window)
+{
+    Capture capture;
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) {
+        return capture;
+    }
+    capture.width = rect.right - rect.left;
+    capture.height = rect.bottom - rect.top;
+    if (capture.width <= 0 || capture.height <= 0) {
+        return {};
+    }
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), capture.width, -capture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, capture.width, capture.height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    capture.pixels.resize(static_cast<size_t>(capture.width * capture.height));
+    const auto* raw = static_cast<const DWORD*>(bits);
+    for (size_t i = 0; i < capture.pixels.size(); ++i) {
+        const DWORD p = raw[i];  // BGRA in memory: 0xAARRGGBB
+        capture.pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return capture;
+}
+
+// Greyed text: Wine draws it in a grey of its own, not always the system's grey text colour.
+bool IsMidGrey(COLORREF c)
+{
+    const int r = GetRValue(c);
+    return r == GetGValue(c) && r == GetBValue(c) && r >= 0x40 && r <= 0xD0;
+}
+
+COLORREF MostCommon(const std::vector<COLORREF>& colours)
+{
+    std::map<COLORREF, int> counts;
+    for (COLORREF c : colours) {
+        ++counts[c];
+    }
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+std::vector<MenuBand> ReadMenuBands(HWND popup)
+{
+    const Capture capture = CaptureWindow(popup);
+    constexpr int kFrame = 3;  // border and margin on each side
+    const int left = kFrame;
+    const int right = capture.width - kFrame;
+    if (right - left < 10) {
+        return {};
+    }
+    const COLORREF menuText = GetSysColor(COLOR_MENUTEXT);
+    const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    const COLORREF menuBack = GetSysColor(COLOR_MENU);
+    const COLORREF highlights[] = {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_MENUHILIGHT)};
+
+    struct Row {
+        int ink{0};
+        bool text{false};  // carries a pixel of an enabled item's text colour
+        bool greyInk{false};
+    };
+    std::vector<Row> rows(static_cast<size_t>(capture.height));
+    for (int y = kFrame; y < capture.height - kFrame; ++y) {
+        std::vector<COLORREF> line;
+        for (int x = left; x < right; ++x) {
+            line.push_back(capture.At(x, y));
+        }
+        // A row is on the menu's colour unless it crosses the highlighted item.
+        COLORREF back = MostCommon(line);
+        if (std::find(std::begin(highlights), std::end(highlights), back) == std::end(highlights)) {
+            back = menuBack;
+        }
+        const COLORREF textColour = back == menuBack ? menuText : highlightText;
+        Row& row = rows[static_cast<size_t>(y)];
+        for (COLORREF c : line) {
+            if (c != back) {
+                ++row.ink;
+                row.text = row.text || c == textColour;
+                row.greyInk = row.greyInk || IsMidGrey(c);
+            }
+        }
+    }
+
+    // Bands of inked rows; a gap of a single row (above an underlined mnemonic) stays inside.
+    std::vector<MenuBand> bands;
+    int gap = 0;
+    bool open = false;
+    bool text = false;
+    bool greyInk = false;
+    bool allLines = true;
+    for (int y = 0; y <= capture.height; ++y) {
+        const bool inked = y < capture.height && rows[static_cast<size_t>(y)].ink > 0;
+        if (inked) {
+            const Row& row = rows[static_cast<size_t>(y)];
+            if (!open) {
+                bands.push_back({y, y + 1, '?'});
+                open = true;
+                text = greyInk = false;
+                allLines = true;
+            }
+            bands.back().bottom = y + 1;
+            text = text || row.text;
+            greyInk = greyInk || row.greyInk;
+            allLines = allLines && row.ink * 10 >= (right - left) * 8;
+            gap = 0;
+            continue;
+        }
+        if (open && (++gap >= 2 || y == capture.height)) {
+            MenuBand& band = bands.back();
+            band.kind = allLines && band.bottom - band.top <= 2 ? '-' : text ? 'E' : greyInk ? 'G' : '?';
+            open = false;
+        }
+    }
+    return bands;
+}
+
+std::string Pattern(const std::vector<MenuBand>& bands)
+{
+    std::string pattern;
+    for (const auto& band : bands) {
+        pattern += band.kind;
+    }
+    return pattern;
+}
+
+// What a popup shows, once it has painted as many items as the menu has.
+std::string PopupPattern(HWND popup, size_t items)
+{
+    std::string pattern;
+    WaitUntil([&] {
+        pattern = Pattern(ReadMenuBands(popup));
+        return pattern.size() == items && pattern.find('?') == std::string::npos;
+    });
+    return pattern;
+}
+
+// A command's status-bar prompt: its string in the program's resources up to the line break.
+std::string PromptOf(int command)
+{
+    HMODULE module = LoadLibraryExA(BinPath("Holtscan.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    char text[512] = {};
+    if (module) {
+        LoadStringA(module, static_cast<UINT>(command), text, sizeof text);
+        FreeLibrary(module);
+    }
+    const std::string prompt = text;
+    return prompt.substr(0, prompt.find('\n'));
+}
+
+// --- The session: Holtscan with fixture windows --------------------------------------
+
+class WindowCommands : public testing::Test {
+protected:
+    // Starts the fixture windows first, so that the program's first fill lists them.
+    void StartWith(const std::vector<std::string>& specs)
+    {
+        if (!specs.empty()) {
+            ASSERT_TRUE(m_fixture.Start(specs));
+        }
+        ASSERT_TRUE(m_app.Launch());
+        m_list = m_app.List();
+        m_frame = m_app.Frame();
+        m_toolbar = m_app.Toolbar();
+        ASSERT_NE(m_toolbar, nullptr);
+        for (HWND hwnd : m_fixture.Windows()) {
+            ASSERT_NE(RowOf(hwnd), -1) << "fixture window " << WindowTitle(hwnd) << " is not listed";
+        }
+    }
+
+    int RowOf(HWND hwnd) const
+    {
+        const auto data = lv::AllItemData(m_list);
+        const auto found = std::find(data.begin(), data.end(), reinterpret_cast<LPARAM>(hwnd));
+        return found == data.end() ? -1 : static_cast<int>(found - data.begin());
+    }
+
+    // The fixture's windows in the order of their rows.
+    std::vector<HWND> FixtureWindowsByRow() const
+    {
+        std::vector<HWND> windows = m_fixture.Windows();
+        std::sort(windows.begin(), windows.end(), [&](HWND a, HWND b) { return RowOf(a) < RowOf(b); });
+        return windows;
+    }
+
+    int NumberOf(HWND hwnd) const
+    {
+        const auto& windows = m_fixture.Windows();
+        return static_cast<int>(std::find(windows.begin(), windows.end(), hwnd) - windows.begin());
+    }
+
+    long LastSequence() const
+    {
+        const auto log = m_fixture.Log();
+        return log.empty() ? 0 : log.back().sequence;
+    }
+
+    // The fixture window numbers with this event and detail after the mark, in log order.
+    std::vector<int> EventsSince(long mark, const std::string& event, const std::string& detail) const
+    {
+        std::vector<int> windows;
+        for (const auto& e : m_fixture.Events(event)) {
+            if (e.sequence > mark && (detail.empty() || e.detail == detail)) {
+                windows.push_back(e.window);
+            }
+        }
+        return windows;
+    }
+
+    // True while the program answers a message: it is not stuck waiting on anyone.
+    bool Responds() const
+    {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(m_frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                   static_cast<UINT>(kDefaultTimeout.count()), &result) != 0;
+    }
+
+    // Lets the program finish what it is doing and run its idle update.
+    void Settle() const
+    {
+        PostMessageA(m_frame, WM_NULL, 0, 0);
+        Responds();
+        Pause(Duration{150});
+        Responds();
+    }
+
+    HWND OpenContextMenu(Route route)
+    {
+        switch (route) {
+        case Route::RightClick: {
+            const auto selected = lv::SelectedRows(m_list);
+            const int row = selected.empty() ? 0 : selected.front();
+            ClickAt(CenterOf(lv::RowScreenRect(m_list, row)), MouseButton::Right);
+            break;
+        }
+        case Route::ShiftF10: PressKey(VK_F10, {VK_SHIFT}); break;
+        case Route::AppsKey: PressKey(VK_APPS); break;
+        default: ADD_FAILURE() << RouteName(route) << " is no context menu"; return nullptr;
+        }
+        return WaitForPopupMenu(m_frame);
+    }
+
+    // Runs the command as a person would along the route; false if the way there failed.
+    bool Run(const WindowCommand& command, Route route)
+    {
+        if (!BringToFront(m_frame)) {
+            ADD_FAILURE() << "Holtscan does not come to the front";
+            return false;
+        }
+        HWND popup = nullptr;
+        switch (route) {
+        case Route::EditMenu:
+            PressKey('E', {VK_MENU});
+            popup = WaitForPopupMenu(m_frame);
+            if (!popup) {
+                break;
+            }
+            PressKey(command.mnemonic);
+            return WaitForNoPopupMenu(m_frame);
+        case Route::Toolbar: {
+            const auto buttons = tb::Buttons(m_toolbar);
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                if (buttons[i].command == command.id) {
+                    // The bar catches up with the selection when the program next idles.
+                    PostMessageA(m_frame, WM_NULL, 0, 0);
+                    WaitUntil([&] { return SendMessageA(m_toolbar, TB_ISBUTTONENABLED, command.id, 0) != 0; });
+                    ClickAt(CenterOf(tb::ButtonScreenRect(m_toolbar, static_cast<int>(i))));
+                    return true;
+                }
+            }
+            ADD_FAILURE() << "no toolbar button for " << command.name;
+            return false;
+        }
+        case Route::RightClick: {
+            popup = OpenContextMenu(route);
+            if (!popup) {
+                break;
+            }
+            // Chosen by a click on the item, as the mouse opened the menu.
+            PopupPattern(popup, 8);
+            const auto bands = ReadMenuBands(popup);
+            if (bands.size() != 8) {
+                ADD_FAILURE() << "context menu reads as " << Pattern(bands);
+                return false;
+            }
+            RECT rect;
+            GetWindowRect(popup, &rect);
+            const MenuBand& item = bands[static_cast<size_t>(command.position)];
+            ClickAt({rect.left + (rect.right - rect.left) / 2, rect.top + (item.top + item.bottom) / 2});
+            return WaitForNoPopupMenu(m_frame);
+        }
+        case Route::ShiftF10:
+        case Route::AppsKey:
+            popup = OpenContextMenu(route);
+            if (!popup) {
+                break;
+            }
+            PressKey(command.mnemonic);
+            return WaitForNoPopupMenu(m_frame);
+        }
+        ADD_FAILURE() << "no popup menu from the " << RouteName(route);
+        return false;
+    }
+
+    WinFixture m_fixture;
+    Holtscan m_app;
+    HWND m_frame{nullptr};
+    HWND m_list{nullptr};
+    HWND m_toolbar{nullptr};
+};
+
+const std::vector<std::string> kFiveWindows{"title=Holtscan cmd one", "title=Holtscan cmd two",
+                                            "title=Holtscan cmd three", "title=Holtscan cmd four",
+                                            "title=Holtscan cmd five"};
+
+// Each show command along every route on the first, third and fifth fixture rows: those
+// windows and no others are acted on, in row order, and the list stays as it was.
+TEST_F(WindowCommands, ShowCommandsActOnTheSelectedWindowsInRowOrder)
+{
+    StartWith(kFiveWindows);
+    const std::vector<HWND> byRow = FixtureWindowsByRow();
+    const std::vector<HWND> selected{byRow[0], byRow[2], byRow[4]};
+    const std::vector<int> selectedRows{RowOf(byRow[0]), RowOf(byRow[2]), RowOf(byRow[4])};
+    const std::vector<int> expectedOrder{NumberOf(byRow[0]), NumberOf(byRow[2]), NumberOf(byRow[4])};
+
+    lv::SelectRows(m_list, selectedRows);
+    ASSERT_EQ(lv::SelectedRows(m_list), selectedRows);
+    const auto rowsBefore = lv::Rows(m_list);
+
+    struct Case {
+        const WindowCommand& command;
+        int setUp;  // the state every fixture window is put in first
+        const char* event;
+        const char* detail;
+        bool (*done)(HWND);  // holds for an acted-on window, not for the others
+    };
+    const Case cases[] = {
+        {kMinimize, SW_RESTORE, "WM_SIZE", "MINIMIZED", [](HWND h) { return IsIconic(h) != 0; }},
+        {kRestore, SW_MINIMIZE, "WM_SIZE", "RESTORED", [](HWND h) { return !IsIconic(h); }},
+        {kMaximize, SW_RESTORE, "WM_SIZE", "MAXIMIZED", [](HWND h) { return IsZoomed(h) != 0; }},
+        {kHide, SW_RESTORE, "WM_SHOWWINDOW", "HIDE 0", [](HWND h) { return !IsWindowVisible(h); }},
+        {kShow, SW_HIDE, "WM_SHOWWINDOW", "SHOW 0", [](HWND h) { return IsWindowVisible(h) != 0; }},
+    };
+    const Route routes[] = {Route::EditMenu, Route::Toolbar, Route::RightClick, Route::ShiftF10, Route::AppsKey};
+    for (Route route : routes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.command.name) + " from the " + RouteName(route));
+            for (HWND hwnd : byRow) {
+                ShowWindow(hwnd, c.setUp);
+            }
+            const long mark = LastSequence();
+            ASSERT_TRUE(Run(c.command, route));
+            WaitUntil([&] { return EventsSince(mark, c.event, c.detail).size() >= selected.size(); });
+            Settle();
+            EXPECT_EQ(EventsSince(mark, c.event, c.detail), expectedOrder);
+            for (HWND hwnd : byRow) {
+                const bool isSelected = std::find(selected.begin(), selected.end(), hwnd) != selected.end();
+                EXPECT_EQ(c.done(hwnd), isSelected) << WindowTitle(hwnd);
+            }
+            EXPECT_EQ(lv::Rows(m_list), rowsBefore);
+            EXPECT_EQ(lv::SelectedRows(m_list), selectedRows);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+
+    // The rows told the state of the fill until now; a refresh shows the new one.
+    for (HWND hwnd : byRow) {
+        ShowWindow(hwnd, SW_RESTORE);
+    }
+    ASSERT_TRUE(Run(kMinimize, Route::EditMenu));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(selected.back()) != 0; }));
+    EXPECT_EQ(lv::Rows(m_list), rowsBefore);
+    ASSERT_TRUE(m_app.RefreshWithF5());
+    for (HWND hwnd : byRow) {
+        const bool isSelected = std::find(selected.begin(), selected.end(), hwnd) != selected.end();
+        EXPECT_EQ(lv::CellText(m_list, RowOf(hwnd), 2), isSelected ? "Minimized" : "") << WindowTitle(hwnd);
+    }
+}
+
+// What a menu of the resources should show: separators, and the six commands grey or not.
+std::string ExpectedPattern(const std::vector<MenuItem>& items, bool withSelection)
+{
+    std::string pattern;
+    for (const auto& item : items) {
+        const bool windowCommand = std::any_of(std::begin(kAllSix), std::end(kAllSix),
+                                               [&](const WindowCommand& c) { return c.id == static_cast<int>(item.id); });
+        pattern += item.separator ? '-' : windowCommand && !withSelection ? 'G' : 'E';
+    }
+    return pattern;
+}
+
+std::vector<MenuItem> PopupOf(const std::vector<MenuItem>& bar, const std::string& text)
+{
+    for (const auto& item : bar) {
+        if (item.text == text) {
+            return item.items;
+        }
+    }
+    ADD_FAILURE() << "no pop-up " << text;
+    return {};
+}
+
+// The six items grey in the Edit menu, the toolbar and the context menu while no row is
+// selected and not once one is; Refresh never.
+TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
+{
+    StartWith({});
+    const auto bar = MenuFromResources(BinPath("Holtscan.exe"), IDR_APP_FRAME);
+    const auto edit = PopupOf(bar, "&Edit");
+    const auto view = PopupOf(bar, "&View");
+    const auto contextMenu = MenuFromResources(BinPath("Holtscan.exe"), IDR_WINDOW_CONTEXT);
+    ASSERT_EQ(contextMenu.size(), 1u);
+    const auto context = contextMenu[0].items;
+    const auto refresh = std::find_if(view.begin(), view.end(), [](auto& i) { return i.id == ID_LIST_REFRESH; });
+    ASSERT_NE(refresh, view.end());
+    const size_t refreshBand = static_cast<size_t>(refresh - view.begin());
+
+    for (const bool withSelection : {false, true}) {
+        SCOPED_TRACE(withSelection ? "a row selected" : "no row selected");
+        lv::SelectRows(m_list, withSelection ? std::vector<int>{0} : std::vector<int>{});
+        ASSERT_TRUE(BringToFront(m_frame));
+        Settle();
+
+        for (const auto& command : kAllSix) {
+            EXPECT_TRUE(WaitUntil([&] {
+                return (SendMessageA(m_toolbar, TB_ISBUTTONENABLED, command.id, 0) != 0) == withSelection;
+            })) << command.name << " on the toolbar";
+        }
+        EXPECT_NE(SendMessageA(m_toolbar, TB_ISBUTTONENABLED, ID_LIST_REFRESH, 0), 0);
+
+        PressKey('E', {VK_MENU});
+        HWND popup = WaitForPopupMenu(m_frame);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(PopupPattern(popup, edit.size()), ExpectedPattern(edit, withSelection)) << "Edit menu";
+        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitForNoPopupMenu(m_frame));
+
+        PressKey('V', {VK_MENU});
+        popup = WaitForPopupMenu(m_frame);
+        ASSERT_NE(popup, nullptr);
+        const std::string viewPattern = PopupPattern(popup, view.size());
+        ASSERT_EQ(viewPattern.size(), view.size()) << viewPattern;
+        EXPECT_EQ(viewPattern[refreshBand], 'E') << "View menu " << viewPattern;
+        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitForNoPopupMenu(m_frame));
+
+        popup = OpenContextMenu(Route::ShiftF10);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(PopupPattern(popup, context.size()), ExpectedPattern(context, withSelection)) << "context menu";
+        if (withSelection) {
+            EXPECT_FALSE(SaveScreenshot("context-menu").empty());
+            SaveScreenshot("context-menu-popup", popup);
+        }
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitForNoPopupMenu(m_frame));
+    }
+}
+
+// The keyboard opens the context menu just inside the list's top-left corner, the mouse
+// where it was; the status bar shows the prompts of its items; closed with Esc the menu
+// leaves everything as it was. (A mirrored layout
+// cannot be given to another program's list afterwards under Wine, so it is not tried.)
+TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
+{
+    StartWith(kFiveWindows);
+    const std::vector<HWND> byRow = FixtureWindowsByRow();
+    lv::SelectRows(m_list, {RowOf(byRow[0]), RowOf(byRow[2]), RowOf(byRow[4])});
+    const auto rowsBefore = lv::Rows(m_list);
+    const auto selectionBefore = lv::SelectedRows(m_list);
+
+    POINT corner{0, 0};
+    ClientToScreen(m_list, &corner);
+    const std::string maximizePrompt = PromptOf(ID_WND_MAXIMIZE);
+    ASSERT_FALSE(maximizePrompt.empty());
+    for (const Route route : {Route::ShiftF10, Route::AppsKey, Route::RightClick}) {
+        SCOPED_TRACE(RouteName(route));
+        const POINT expected = route == Route::RightClick
+                                   ? CenterOf(lv::RowScreenRect(m_list, selectionBefore.front()))
+                                   : POINT{corner.x + 5, corner.y + 5};
+        ASSERT_TRUE(BringToFront(m_frame));
+        const long mark = LastSequence();
+        const HWND popup = OpenContextMenu(route);
+        ASSERT_NE(popup, nullptr);
+        RECT rect;
+        GetWindowRect(popup, &rect);
+        EXPECT_EQ(rect.left, expected.x);
+        EXPECT_EQ(rect.top, expected.y);
+        // The frame owns the menu, so its status bar tells the highlighted item's prompt.
+        const auto bands = ReadMenuBands(popup);
+        ASSERT_GT(bands.size(), static_cast<size_t>(kMaximize.position));
+        const MenuBand& item = bands[static_cast<size_t>(kMaximize.position)];
+        MoveMouseTo({rect.left + (rect.right - rect.left) / 2, rect.top + (item.top + item.bottom) / 2});
+        EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_app.StatusBar(), 0) == maximizePrompt; }))
+            << sb::Text(m_app.StatusBar(), 0);
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitForNoPopupMenu(m_frame));
+        Settle();
+        EXPECT_EQ(m_fixture.Log().back().sequence, mark);
+        for (HWND hwnd : byRow) {
+            EXPECT_TRUE(IsWindowVisible(hwnd) && !IsIconic(hwnd) && !IsZoomed(hwnd)) << WindowTitle(hwnd);
+        }
+        EXPECT_EQ(lv::Rows(m_list), rowsBefore);
+        EXPECT_EQ(lv::SelectedRows(m_list), selectionBefore);
+    }
+}
+
+// A hidden window of this process whose thread does not look at its queue until it is
+// released: a program that waited for it to handle a message would hang.
+class BusyWindow {
+public:
+    explicit BusyWindow(const std::string& title)
+        : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, title] { Run(title); });
+        WaitForSingleObject(m_created, static_cast<DWORD>(kDefaultTimeout.count()));
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    ~BusyWindow()
+    {
+        SetEvent(m_release);
+        m_thread.join();
+        CloseHandle(m_release);
+        CloseHandle(m_created);
+    }
+
+    HWND Handle() const { return m_hwnd; }
+    // Lets the thread run its queue; true once a close request has arrived there.
+    bool ReleaseAndWaitForClose()
+    {
+        SetEvent(m_release);
+        return WaitUntil([&] { return m_closes > 0; });
+    }
+    int Closes() const { return m_closes; }
+    bool CloseWasPostedWithZeros() const { return m_closePosted; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<BusyWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (message == WM_CLOSE && self) {
+            self->m_closePosted = !InSendMessage() && wParam == 0 && lParam == 0;
+            ++self->m_closes;
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    void Run(const std::string& title)
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HoltscanBusyWindow";
+        RegisterClassA(&wc);
+        m_hwnd = CreateWindowExA(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, wc.hInstance, this);
+        SetEvent(m_created);
+        WaitForSingleObject(m_release, INFINITE);
+        // Until the close request has come or the test has gone on without it.
+        const auto deadline = GetTickCount() + static_cast<DWORD>(kDefaultTimeout.count());
+        while (m_closes == 0 && GetTickCount() < deadline) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&msg);
+            }
+        }
+        DestroyWindow(m_hwnd);
+    }
+
+    HANDLE m_release;
+    HANDLE m_created;
+    std::thread m_thread;
+    HWND m_hwnd{nullptr};
+    std::atomic<int> m_closes{0};
+    std::atomic<bool> m_closePosted{false};
+};
+
+// Close posts an ordinary request to each selected window: one that accepts goes, one
+// that refuses stays, and the program answers at once while a busy one has not looked.
+TEST_F(WindowCommands, ClosePostsARequestAndNeverWaits)
+{
+    BusyWindow busy("Holtscan close busy");
+    ASSERT_NE(busy.Handle(), nullptr);
+    StartWith({"title=Holtscan close accepts", "title=Holtscan close refuses;refuseclose",
+               "title=Holtscan close also accepts", "title=Holtscan close unselected"});
+    ASSERT_NE(RowOf(busy.Handle()), -1);
+    const HWND accepts = m_fixture.Window(0);
+    const HWND refuses = m_fixture.Window(1);
+    const HWND alsoAccepts = m_fixture.Window(2);
+    const HWND unselected = m_fixture.Window(3);
+    std::vector<HWND> asked{accepts, refuses, alsoAccepts};
+    std::sort(asked.begin(), asked.end(), [&](HWND a, HWND b) { return RowOf(a) < RowOf(b); });
+    std::vector<int> rows{RowOf(busy.Handle())};
+    std::vector<int> expectedOrder;
+    for (HWND hwnd : asked) {
+        rows.push_back(RowOf(hwnd));
+        expectedOrder.push_back(NumberOf(hwnd));
+    }
+    std::sort(rows.begin(), rows.end());
+    lv::SelectRows(m_list, rows);
+    const auto rowsBefore = lv::Rows(m_list);
+
+    const long mark = LastSequence();
+    ASSERT_TRUE(Run(kClose, Route::EditMenu));
+    EXPECT_TRUE(Responds());
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(accepts) && !IsWindow(alsoAccepts); }));
+    Settle();
+    EXPECT_EQ(EventsSince(mark, "WM_CLOSE", ""), expectedOrder);
+    EXPECT_EQ(EventsSince(mark, "WM_CLOSE", "REFUSED"), std::vector<int>{1});
+    EXPECT_TRUE(IsWindow(refuses));
+    EXPECT_TRUE(IsWindow(unselected));
+    EXPECT_EQ(lv::Rows(m_list), rowsBefore);
+    EXPECT_EQ(lv::SelectedRows(m_list), rows);
+
+    EXPECT_EQ(busy.Closes(), 0);
+    ASSERT_TRUE(busy.ReleaseAndWaitForClose());
+    EXPECT_TRUE(busy.CloseWasPostedWithZeros());
+    EXPECT_EQ(busy.Closes(), 1);
+    EXPECT_TRUE(m_app.process().IsRunning());
+}
+
+// Rows whose windows have gone since the fill are passed over harmlessly; the other
+// selected rows are still acted on.
+TEST_F(WindowCommands, StaleRowsAreHarmless)
+{
+    StartWith(kFiveWindows);
+    const std::vector<HWND> byRow = FixtureWindowsByRow();
+    const HWND gone = byRow[2];
+    PostMessageA(gone, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(gone); }));
+    const std::vector<int> rows{RowOf(byRow[0]), RowOf(gone), RowOf(byRow[4])};
+    ASSERT_EQ(rows[1] != -1, true) << "the closed window's row stays until a refresh";
+    lv::SelectRows(m_list, rows);
+    const auto rowsBefore = lv::Rows(m_list);
+    const std::vector<int> live{NumberOf(byRow[0]), NumberOf(byRow[4])};
+
+    const struct {
+        const WindowCommand& command;
+        Route route;
+        const char* event;
+        const char* detail;
+    } cases[] = {{kMinimize, Route::EditMenu, "WM_SIZE", "MINIMIZED"}, {kClose, Route::Toolbar, "WM_CLOSE", "CLOSING"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.name);
+        const long mark = LastSequence();
+        ASSERT_TRUE(Run(c.command, c.route));
+        WaitUntil([&] { return EventsSince(mark, c.event, c.detail).size() >= live.size(); });
+        Settle();
+        EXPECT_EQ(EventsSince(mark, c.event, c.detail), live);
+        EXPECT_TRUE(Responds());
+        EXPECT_EQ(lv::Rows(m_list), rowsBefore);
+        EXPECT_EQ(lv::SelectedRows(m_list), rows);
+    }
+}
+
+// The program's own main window is a row like any other.
+TEST_F(WindowCommands, HideOnItsOwnRowHidesIt)
+{
+    StartWith({});
+    const int own = RowOf(m_frame);
+    ASSERT_NE(own, -1);
+    lv::SelectRows(m_list, {own});
+    const auto rowsBefore = lv::Rows(m_list);
+    ASSERT_TRUE(Run(kHide, Route::ShiftF10));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(m_frame); }));
+    EXPECT_TRUE(Responds());
+    EXPECT_TRUE(m_app.process().IsRunning());
+
+    ShowWindow(m_frame, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(m_frame));
+    EXPECT_EQ(lv::Rows(m_list), rowsBefore);
+    EXPECT_EQ(lv::SelectedRows(m_list), std::vector<int>{own});
+    EXPECT_EQ(m_app.Close(), 0u);
+}
+
+TEST_F(WindowCommands, CloseOnItsOwnRowEndsItAndStoresTheLayout)
+{
+    reg::CleanProfile clean;
+    StartWith({});
+    // A layout of the user's own, so that what is stored is this session's.
+    lv::SetColumnWidth(m_list, 1, 77);
+    lv::SetColumnOrder(m_list, {2, 0, 3, 1});
+    const auto widths = lv::ColumnWidths(m_list);
+    const auto order = lv::ColumnOrder(m_list);
+    ASSERT_EQ(widths.size(), 4u);
+    ASSERT_FALSE(reg::KeyExists(reg::kLayoutKey));
+
+    lv::SelectRows(m_list, {RowOf(m_frame)});
+    ASSERT_TRUE(Run(kClose, Route::Toolbar));
+    EXPECT_EQ(m_app.process().WaitForExit(), 0u);
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(column)), static_cast<DWORD>(widths[column]));
+        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::OrderName(column)), static_cast<DWORD>(order[column]));
+    }
+}
+
+}  // namespace
+}  // namespace e2e
