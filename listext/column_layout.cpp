@@ -50,14 +50,21 @@ void ColumnLayout::AddColumn(std::string_view title, int alignment)
 
 int ColumnLayout::AppendRow()
 {
-    return ListInsertItem(ListItemCount());
+    const int row = ListInsertItem(ListItemCount());
+    if (row >= m_rowsKnown)
+        m_rowsKnown = row + 1;
+    return row;
 }
 
 void ColumnLayout::SetCell(int row, int column, std::string_view text)
 {
     if (column < 0 || static_cast<std::size_t>(column) >= m_colWidths.size())
         return;
-    if (row < 0 || row >= ListItemCount())
+    // Asking the list for its count at every cell was a tenth of a fill
+    // under Wine; rows this layout has added are known to be there.
+    if (row >= m_rowsKnown)
+        m_rowsKnown = ListItemCount();
+    if (row < 0 || row >= m_rowsKnown)
         return;
     const std::string_view cell = TrimTrailing(text);
     ListSetItemText(row, column, std::string(cell));
@@ -69,12 +76,14 @@ void ColumnLayout::SetCell(int row, int column, std::string_view text)
 void ColumnLayout::DeleteAllRows()
 {
     ListDeleteAllItems();
+    m_rowsKnown = 0;
 }
 
 void ColumnLayout::ResetColumns()
 {
     const int count = static_cast<int>(m_colWidths.size());
     ListDeleteAllItems();
+    m_rowsKnown = 0;
     m_colWidths.clear();
     // From the last to the first, so no column index shifts under the loop.
     for (int i = count - 1; i >= 0; --i)

@@ -59,6 +59,9 @@ protected:
     // Writes every column's on-screen width and display order; the natural
     // order when the list cannot report it.
     void SaveLayout();
+    // Rows have gone by other means than DeleteAllRows (a deleting message
+    // that reached the list); SetCell asks the list for its count again.
+    void ForgetRowCount() noexcept { m_rowsKnown = 0; }
 
     // The list control, by column index.
     virtual int ListInsertColumn(int index, int format, const std::string& title) = 0;
@@ -92,6 +95,10 @@ protected:
 
 private:
     int MeasureWithMargin(std::string_view text);
+
+    // Rows 0 .. m_rowsKnown-1 are known to exist, so SetCell asks the list
+    // for its count only for a row beyond them.
+    int m_rowsKnown = 0;
 };
 
 }  // namespace holtscan

@@ -23,6 +23,8 @@ void CListViewExt::OnInitialUpdate()
 void CListViewExt::OnDestroy()
 {
     SaveLayout();
+    // Before the list deletes its font, which the DC still holds.
+    ReleaseMeasureDC();
     CListView::OnDestroy();
 }
 
@@ -42,7 +44,75 @@ void CListViewExt::ListDeleteColumn(int index)
 
 int CListViewExt::ListStringWidth(const std::string& text)
 {
-    return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    // LVM_GETSTRINGWIDTHA takes a window DC for every text, four times a row
+    // of the fill; under Wine that was a fifth of a fill. The list measures
+    // the text as UTF-16 of the ANSI code page in its own font, and so is it
+    // measured here, on a memory DC that keeps that font selected.
+    if (!m_measureFontKnown) {
+        m_measureFontKnown = true;
+        m_knownWidths.clear();
+        m_measureFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+        if (m_measureFont && !m_measureDC)
+            m_measureDC = ::CreateCompatibleDC(nullptr);
+        if (m_measureFont && m_measureDC)
+            ::SelectObject(m_measureDC, m_measureFont);
+    }
+    if (!m_measureFont || !m_measureDC)
+        return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+
+    constexpr size_t kShortText = 24;
+    constexpr size_t kKnownWidths = 64;
+    const bool isShort = text.size() <= kShortText;
+    if (isShort) {
+        if (const auto known = m_knownWidths.find(text); known != m_knownWidths.end())
+            return known->second;
+    }
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    const int converted = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length);
+    SIZE size{};
+    ::GetTextExtentPoint32W(m_measureDC, wide.data(), converted > 0 ? converted : 0, &size);
+    const int width = static_cast<int>(size.cx);
+    if (isShort && m_knownWidths.size() < kKnownWidths)
+        m_knownWidths.emplace(text, width);
+    return width;
+}
+
+LRESULT CListViewExt::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The list's font changes with these; its widths are measured anew.
+    if (message == WM_SETFONT || message == WM_SETTINGCHANGE || message == WM_THEMECHANGED)
+        ForgetMeasures();
+    if (message == LVM_DELETEITEM || message == LVM_DELETEALLITEMS)
+        ForgetRowCount();
+    return CListView::WindowProc(message, wParam, lParam);
+}
+
+bool CListViewExt::OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // No one here needs a notice for every row deleted; TRUE spares the
+    // parent one for each row at every refill.
+    if (reflected == WM_REFLECT_BASE + WM_NOTIFY &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(LVN_DELETEALLITEMS)) {
+        *result = TRUE;
+        return true;
+    }
+    return CListView::OnReflect(reflected, wParam, lParam, result);
+}
+
+void CListViewExt::ForgetMeasures()
+{
+    m_measureFontKnown = false;
+    m_knownWidths.clear();
+}
+
+void CListViewExt::ReleaseMeasureDC()
+{
+    if (m_measureDC)
+        ::DeleteDC(m_measureDC);
+    m_measureDC = nullptr;
+    m_measureFont = nullptr;
+    ForgetMeasures();
 }
 
 int CListViewExt::ListGetColumnWidth(int index)

@@ -2,6 +2,9 @@
 // widest text and remembers column widths and order in the profile.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "framework/view.h"
 #include "listext/column_layout.h"
 
@@ -12,6 +15,8 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     void OnInitialUpdate() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     // WM_DESTROY: the layout is saved while the columns are still there.
@@ -34,4 +39,16 @@ protected:
     int ProfileGetInt(const std::string& section, const std::string& name, int def) override;
     void ProfileWriteInt(const std::string& section, const std::string& name, int value) override;
     void BaseInitialUpdate() override;
+
+private:
+    // Texts are measured on a memory DC holding the list's font. The font is
+    // asked for again only once the list may have another, and the widths
+    // of the first few short texts (the state cells' among them) are kept
+    // for as long as the font stays.
+    HDC m_measureDC = nullptr;
+    HFONT m_measureFont = nullptr;
+    bool m_measureFontKnown = false;
+    std::unordered_map<std::string, int> m_knownWidths;
+    void ForgetMeasures();
+    void ReleaseMeasureDC();
 };

@@ -81,6 +81,13 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     (void)sender;
     (void)hint;
     (void)hintObject;
+    // A shown list redraws its scroll bars at once for every row added (under
+    // Wine some 10 ms a row, a minute for 5,000 windows), so the rows are
+    // built with drawing held back and painted once at the end; the list
+    // shows the same rows either way.
+    const bool shown = (GetStyle() & WS_VISIBLE) != 0;
+    if (shown)
+        SendMessage(WM_SETREDRAW, FALSE);
     DeleteAllRows();
 
     // The Z-order can change while the walk runs; a handle met twice means
@@ -107,6 +114,10 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         item.iItem = row;
         item.lParam = reinterpret_cast<LPARAM>(hwnd);
         SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    if (shown) {
+        SendMessage(WM_SETREDRAW, TRUE);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     }
 }
 
