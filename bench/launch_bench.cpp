@@ -7,7 +7,8 @@
 // set their final caption right after their first paint; the mark is that
 // caption plus a message round trip, which returns only once the program's
 // thread is back in its message loop. Memory: the peak working set and
-// private bytes with 5,000 rows, read with GetProcessMemoryInfo.
+// private bytes with 5,000 rows, read with GetProcessMemoryInfo (Wine leaves
+// PrivateUsage at 0; PagefileUsage is the same figure on Windows).
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -106,13 +107,13 @@ Memory ReadMemory(DWORD pid)
     HANDLE h = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
     if (!h)
         return m;
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
+    PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;
-    if (::GetProcessMemoryInfo(h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc)) {
+    if (::GetProcessMemoryInfo(h, &pmc, sizeof pmc)) {
         constexpr double mb = 1024.0 * 1024.0;
         m.peakWorkingSetMb = pmc.PeakWorkingSetSize / mb;
         m.workingSetMb = pmc.WorkingSetSize / mb;
-        m.privateMb = pmc.PrivateUsage / mb;
+        m.privateMb = pmc.PagefileUsage / mb;
         m.ok = true;
     }
     ::CloseHandle(h);
@@ -172,8 +173,10 @@ int main(int argc, char** argv)
     std::printf("| Holtscan.exe | %d | %.0f | %.2fx |\n", ourRows, o, b > 0 ? o / b : 0.0);
 
     // Memory, with the desktop as it is and with 5,000 more windows.
+    double startWith5000 = 0;
     std::printf("\nMemory as GetProcessMemoryInfo reports it from another process, MB:\n\n");
-    std::printf("| program | rows | peak working set | working set | private |\n|---|---:|---:|---:|---:|\n");
+    std::printf("| program | rows | peak working set | working set | private (PagefileUsage) |\n"
+                "|---|---:|---:|---:|---:|\n");
     {
         Launched l = Launch(minimal, "Minimal list", 0);
         ::Sleep(500);
@@ -189,6 +192,7 @@ int main(int argc, char** argv)
     {
         bench::BulkWindows fixture(5000);
         Launched l = Launch(holtscan, "Holtscan", 5000);
+        startWith5000 = l.readyMs;
         ::Sleep(500);
         const int rows = Rows(FindList(l.frame));
         // A refresh builds the second set of rows while the first is
@@ -200,5 +204,6 @@ int main(int argc, char** argv)
         PrintMemoryRow("Holtscan.exe, 5,000 more windows, after a refresh", rows, ReadMemory(l.pid));
         Close(l);
     }
+    std::printf("\nStart-up with 5,000 more windows on the desktop (one run): %.0f ms.\n", startWith5000);
     return 0;
 }
