@@ -2,12 +2,15 @@
 #include "framework/bars.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
 #include "framework/app.h"
+#include "framework/dockbar.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/toolbar_wrap.h"
 
 const CRuntimeClass CControlBar::kRuntimeClass = MakeRuntimeClass<CControlBar, CWnd>("CControlBar");
 const CRuntimeClass CToolBar::kRuntimeClass = MakeRuntimeClass<CToolBar, CControlBar>("CToolBar");
@@ -70,14 +73,49 @@ HFONT WindowFont(HWND hwnd)
 
 // --- control bar -------------------------------------------------------------
 
+CControlBar::~CControlBar()
+{
+    // The bar's window goes before its floating window, which would
+    // otherwise destroy it as a child while this object is half gone.
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::DestroyWindow(UnsubclassWindow());
+    m_pMiniFrame.reset();
+}
+
+SIZE CControlBar::CalcDynamicLayout(int length, DWORD mode)
+{
+    (void)length;
+    return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
+}
+
+void CControlBar::OnBarStyleChange(DWORD oldStyle, DWORD newStyle)
+{
+    (void)oldStyle;
+    (void)newStyle;
+}
+
+bool CControlBar::IsDragPoint(POINT client) const
+{
+    (void)client;
+    return true;
+}
+
 void CControlBar::EnableDocking(DWORD dockStyle)
 {
     m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
 }
 
+void CControlBar::SetBarStyle(DWORD style)
+{
+    const DWORD old = m_dwStyle;
+    m_dwStyle = style;
+    if (old != style)
+        OnBarStyleChange(old, style);
+}
+
 bool CControlBar::IsFloating() const
 {
-    return m_pDockSite && m_hWnd && ::GetAncestor(m_hWnd, GA_ROOT) != m_pDockSite->m_hWnd;
+    return (m_dwStyle & CBRS_FLOATING) != 0;
 }
 
 bool CControlBar::IsHorizontal() const
@@ -90,10 +128,64 @@ bool CControlBar::IsVisible() const
     return m_hWnd && (GetStyle() & WS_VISIBLE) != 0;
 }
 
+bool CControlBar::IsDockBar() const
+{
+    return IsKindOf(&CDockBar::kRuntimeClass);
+}
+
+bool CControlBar::HasGripper() const
+{
+    return (m_dwStyle & CBRS_GRIPPER) && !IsFloating();
+}
+
+void CControlBar::DrawGripper(HDC dc, const RECT& window) const
+{
+    if (!HasGripper())
+        return;
+    // Each bar is three pixels thick: light above and left, dark below and
+    // right, with a pixel between the two.
+    for (int i = 0; i < 2; ++i) {
+        const int at = 2 + 4 * i;
+        RECT bar = IsHorizontal()
+                       ? RECT{window.left + at, window.top + 2, window.left + at + 3, window.bottom - 2}
+                       : RECT{window.left + 2, window.top + at, window.right - 2, window.top + at + 3};
+        ::DrawEdge(dc, &bar, BDR_RAISEDINNER, BF_RECT);
+    }
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_IDLEUPDATECMDUI)
-        return 0;  // the frame updates its bars itself
+    const bool dockable = m_dwDockStyle != 0 && m_pDockSite != nullptr;
+    switch (message) {
+    case WM_IDLEUPDATECMDUI: return 0;  // the frame updates its bars itself
+    case WM_NCHITTEST:
+        // The gripper and the borders belong to the bar: a press there grabs it.
+        if (dockable) {
+            RECT win;
+            GetWindowRect(&win);
+            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (::PtInRect(&win, pt))
+                return HTCLIENT;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (dockable) {
+            const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (IsDragPoint(client)) {
+                POINT screen = client;
+                ::ClientToScreen(m_hWnd, &screen);
+                CDockContext context(this);
+                if (message == WM_LBUTTONDOWN)
+                    context.StartDrag(screen);
+                else
+                    context.ToggleDocking();
+                return 0;
+            }
+        }
+        break;
+    default: break;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -101,6 +193,8 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CToolBar::~CToolBar()
 {
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::DestroyWindow(UnsubclassWindow());
     if (m_hbmImageWell)
         ::DeleteObject(m_hbmImageWell);
 }
@@ -109,7 +203,6 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
 {
     (void)borders;
     m_dwStyle = style & CBRS_ALL;
-    m_nGripper = (m_dwStyle & CBRS_GRIPPER) ? 8 : 0;
     DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (m_dwStyle & CBRS_TOOLTIPS)
         windowStyle |= TBSTYLE_TOOLTIPS;
@@ -117,7 +210,12 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
         return FALSE;
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+    // Commands, tooltips and hot-item changes go to the frame wherever the
+    // bar sits: in the frame, a dock bar or a floating window.
     SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(parent->m_hWnd));
+    // Tips also while the bar floats in a window that is never active.
+    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)))
+        ::SetWindowLongA(tips, GWL_STYLE, ::GetWindowLongA(tips, GWL_STYLE) | TTS_ALWAYSTIP);
     m_pDockSite = parent;
     parent->AddControlBar(this);
     return TRUE;
@@ -192,24 +290,140 @@ int CToolBar::GetCount() const
     return static_cast<int>(m_ids.size());
 }
 
+RECT CToolBar::Margins(DWORD style) const
+{
+    RECT m{2, 2, 2, 2};
+    if ((style & CBRS_GRIPPER) && !(style & CBRS_FLOATING)) {
+        if (style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
+            m.left += kGripper;
+        else
+            m.top += kGripper;
+    }
+    return m;
+}
+
 SIZE CToolBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
 {
-    int width = 0;
+    return CalcDynamicLayout(-1,
+                             (stretch ? LM_STRETCH : 0) | (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
+}
+
+SIZE CToolBar::CalcDynamicLayout(int length, DWORD mode)
+{
+    // The items as the wrap rules see them; separators keep their width.
     const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
-    if (count > 0) {
-        RECT r{};
-        SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&r));
-        width = r.right;
+    std::vector<holtscan::BarItem> items;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON b{};
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+        const bool sep = (b.fsStyle & TBSTYLE_SEP) != 0;
+        items.push_back({sep ? (b.iBitmap > 0 ? b.iBitmap : kSeparatorWidth) : m_sizeButton.cx, sep});
     }
-    const int border = 2;
-    SIZE size{width + m_nGripper + 2 * border, m_sizeButton.cy + 2 * border};
-    if (stretch && m_pDockSite) {
+    DWORD style = m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING);
+    if (mode & LM_VERTDOCK)
+        style |= CBRS_ALIGN_LEFT;
+    else if (mode & LM_HORZDOCK)
+        style |= CBRS_ALIGN_TOP;
+    else
+        style |= CBRS_ALIGN_TOP | CBRS_FLOATING;
+    const RECT m = Margins(style);
+    int wrapWidth = 0;
+    if (mode & LM_VERTDOCK) {
+        holtscan::WrapEachItem(items);
+    } else if (mode & LM_HORZDOCK) {
+        holtscan::WrapBarItems(items, 0x7FFF);
+    } else if ((mode & LM_LENGTHY) && length >= 0) {
+        // Floating, sized by its height: the narrowest rows that fit.
+        wrapWidth = holtscan::WrapToHeight(items, length - m.top - m.bottom, m_sizeButton.cy);
+    } else {
+        // Floating: rows as wide as the window asks, or as chosen last.
+        wrapWidth = (mode & LM_MRUWIDTH) || length < 0 ? m_nMRUWidth : length - m.left - m.right;
+        holtscan::WrapBarItems(items, wrapWidth);
+    }
+    const holtscan::BarExtent extent = holtscan::MeasureBarItems(items, m_sizeButton.cy);
+    SIZE size{extent.cx + m.left + m.right, std::max<LONG>(extent.cy, m_sizeButton.cy) + m.top + m.bottom};
+    if (mode & LM_COMMIT) {
+        std::vector<bool> wraps;
+        for (const auto& item : items)
+            wraps.push_back(item.wrap);
+        ApplyWraps(wraps);
+        if (style & CBRS_FLOATING)
+            m_nMRUWidth = std::max(wrapWidth, holtscan::NarrowestRow(items));
+    }
+    if ((mode & LM_STRETCH) && m_pDockSite) {
         RECT client;
         m_pDockSite->GetClientRect(&client);
-        if (horizontal)
+        if (mode & LM_HORZ)
             size.cx = std::max<LONG>(size.cx, client.right - client.left);
+        else
+            size.cy = std::max<LONG>(size.cy, client.bottom - client.top);
     }
     return size;
+}
+
+void CToolBar::ApplyWraps(const std::vector<bool>& wraps)
+{
+    bool changed = false;
+    for (size_t i = 0; i < wraps.size(); ++i) {
+        TBBUTTONINFOA info{};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_BYINDEX | TBIF_STATE;
+        if (SendMessage(TB_GETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info)) < 0)
+            continue;
+        const BYTE state = wraps[i] ? (info.fsState | TBSTATE_WRAP) : (info.fsState & ~TBSTATE_WRAP);
+        if (state == info.fsState)
+            continue;
+        info.fsState = state;
+        SendMessage(TB_SETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
+        changed = true;
+    }
+    if (changed) {
+        // Makes the control lay its items out again with the new rows.
+        SendMessage(TB_AUTOSIZE);
+        Invalidate();
+    }
+}
+
+void CToolBar::DrawRowSeparators()
+{
+    // The control leaves a separator that ends a row at the row's end as an
+    // upright line; here it becomes a lying line in the gap below the row.
+    RECT client;
+    GetClientRect(&client);
+    HDC dc = nullptr;
+    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON b{};
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+        if (!(b.fsStyle & TBSTYLE_SEP) || !(b.fsState & TBSTATE_WRAP) || (b.fsState & TBSTATE_HIDDEN))
+            continue;
+        RECT item{};
+        SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        if (!dc)
+            dc = ::GetDC(m_hWnd);
+        ::FillRect(dc, &item, ::GetSysColorBrush(COLOR_BTNFACE));
+        const int gap = (b.iBitmap > 0 ? b.iBitmap : kSeparatorWidth) * 2 / 3;
+        const int y = item.bottom + gap / 2 - 1;
+        RECT shadow{client.left + 1, y, client.right - 1, y + 1};
+        RECT light{client.left + 1, y + 1, client.right - 1, y + 2};
+        ::FillRect(dc, &shadow, ::GetSysColorBrush(COLOR_BTNSHADOW));
+        ::FillRect(dc, &light, ::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    }
+    if (dc)
+        ::ReleaseDC(m_hWnd, dc);
+}
+
+void CToolBar::OnBarStyleChange(DWORD oldStyle, DWORD newStyle)
+{
+    if (Margins(oldStyle).left != Margins(newStyle).left || Margins(oldStyle).top != Margins(newStyle).top)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool CToolBar::IsDragPoint(POINT client) const
+{
+    // Anywhere but on a button: the gripper, the borders, separators.
+    return SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&client)) < 0;
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler)
@@ -228,26 +442,28 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCALCSIZE: {
         // Room for the gripper at the leading edge and a thin border.
         auto* r = reinterpret_cast<RECT*>(lParam);
-        r->left += m_nGripper + 2;
-        r->top += 2;
-        r->right -= 2;
-        r->bottom -= 2;
+        const RECT m = Margins(m_dwStyle);
+        r->left += m.left;
+        r->top += m.top;
+        r->right -= m.right;
+        r->bottom -= m.bottom;
         return 0;
+    }
+    case WM_PAINT: {
+        const LRESULT r = Default();
+        if (wParam == 0)
+            DrawRowSeparators();
+        return r;
     }
     case WM_NCPAINT: {
         HDC dc = ::GetWindowDC(m_hWnd);
         RECT win;
         GetWindowRect(&win);
         ::OffsetRect(&win, -win.left, -win.top);
-        RECT client;
-        GetClientRect(&client);
-        ::OffsetRect(&client, m_nGripper + 2, 2);
-        ::ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+        const RECT m = Margins(m_dwStyle);
+        ::ExcludeClipRect(dc, win.left + m.left, win.top + m.top, win.right - m.right, win.bottom - m.bottom);
         ::FillRect(dc, &win, ::GetSysColorBrush(COLOR_BTNFACE));
-        if (m_nGripper) {
-            RECT g{win.left + 3, win.top + 3, win.left + 6, win.bottom - 3};
-            ::DrawEdge(dc, &g, BDR_RAISEDINNER, BF_RECT);
-        }
+        DrawGripper(dc, win);
         ::ReleaseDC(m_hWnd, dc);
         return 0;
     }

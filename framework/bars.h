@@ -1,9 +1,10 @@
 // Control bars: the toolbar and the status bar that the frame lays out
-// around its view.
+// around its view. Docking and floating live in dockbar.h.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,30 +28,69 @@ inline constexpr DWORD CBRS_SIZE_FIXED = 0x0002;
 inline constexpr DWORD CBRS_GRIPPER = 0x00400000;
 inline constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
 inline constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+inline constexpr DWORD CBRS_FLOATING = 0x0001;  // in its own tool window
 inline constexpr DWORD CBRS_ALL = 0x0040FFFF;
 
+// What CalcDynamicLayout is asked for.
+inline constexpr DWORD LM_STRETCH = 0x01;   // the whole length of the frame's side
+inline constexpr DWORD LM_HORZ = 0x02;      // a horizontal layout
+inline constexpr DWORD LM_MRUWIDTH = 0x04;  // floating: the row length chosen last
+inline constexpr DWORD LM_HORZDOCK = 0x08;  // docked at the top or bottom: one row
+inline constexpr DWORD LM_VERTDOCK = 0x10;  // docked at the left or right: one column
+inline constexpr DWORD LM_LENGTHY = 0x20;   // floating: length is a height, not a width
+inline constexpr DWORD LM_COMMIT = 0x40;    // apply the layout, not only measure it
+
 class CFrameWnd;
+class CDockBar;
+class CMiniDockFrameWnd;
 
 class CControlBar : public CWnd {
 public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    ~CControlBar() override;
 
     DWORD m_dwStyle = 0;          // CBRS_ bits
     DWORD m_dwDockStyle = 0;      // edges it may dock at
     CFrameWnd* m_pDockSite = nullptr;
 
+    // Where the bar is and was; kept only while the program runs.
+    CDockBar* m_pDockBar = nullptr;                   // the dock bar holding it, or null
+    std::unique_ptr<CMiniDockFrameWnd> m_pMiniFrame;  // its floating window, once it floated
+    UINT m_nLastDockId = 0;                           // the dock bar it was last docked in
+    POINT m_ptFloat{0, 0};                            // top-left of its floating window, last time
+    bool m_bFloatPlaced = false;                      // m_ptFloat holds a place
+    int m_nMRUWidth = 32767;                          // floating: the row length last chosen
+
     // The size the bar wants when laid out along an edge.
     virtual SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) = 0;
+    // The window size for a layout (LM_ bits); length is a width or, with
+    // LM_LENGTHY, a height, and -1 for none. Fixed bars ignore the mode.
+    virtual SIZE CalcDynamicLayout(int length, DWORD mode);
     // Brings buttons and panes up to date through the frame's routing.
     virtual void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) = 0;
+    // The bar's orientation or floating state changed.
+    virtual void OnBarStyleChange(DWORD oldStyle, DWORD newStyle);
+    // Whether a press at this client point grabs the bar to drag it.
+    virtual bool IsDragPoint(POINT client) const;
 
     void EnableDocking(DWORD dockStyle);
+    void SetBarStyle(DWORD style);
+    DWORD GetBarStyle() const { return m_dwStyle; }
     bool IsFloating() const;
     bool IsHorizontal() const;
     bool IsVisible() const;
+    bool IsDockBar() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // Pixels at the leading edge that the gripper takes, when it has one.
+    static constexpr int kGripper = 8;
+    bool HasGripper() const;
+    // Two raised bars along the leading edge: upright in a horizontal bar,
+    // lying in a vertical one.
+    void DrawGripper(HDC dc, const RECT& window) const;
 };
 
 class CToolBar : public CControlBar {
@@ -68,16 +108,25 @@ public:
     int GetCount() const;
 
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    SIZE CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
+    void OnBarStyleChange(DWORD oldStyle, DWORD newStyle) override;
+    bool IsDragPoint(POINT client) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     SIZE m_sizeImage{16, 15};
     SIZE m_sizeButton{23, 22};
 
 private:
+    // The non-client margins for a bar style: the gripper and a thin border.
+    RECT Margins(DWORD style) const;
+    // Sets TBSTATE_WRAP on the items as wraps says, by position.
+    void ApplyWraps(const std::vector<bool>& wraps);
+    // Separators that end a row, drawn as lines between the rows.
+    void DrawRowSeparators();
+
     HBITMAP m_hbmImageWell = nullptr;
     std::vector<UINT> m_ids;
-    int m_nGripper = 0;  // pixels reserved for the gripper
 };
 
 class CStatusBar : public CControlBar {

@@ -156,6 +156,13 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
         }
         return nullptr;
     }
+    // The view draws the sunken edge now, inside the bars: the frame's own
+    // would put the bars in it too.
+    if (view->GetExStyle() & WS_EX_CLIENTEDGE) {
+        ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(GetExStyle() & ~WS_EX_CLIENTEDGE));
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     if (!m_pViewActive)
         m_pViewActive = view;
     return view;
@@ -182,6 +189,8 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
 void CFrameWnd::RemoveControlBar(CControlBar* bar)
 {
     std::erase(m_listControlBars, bar);
+    for (auto& dock : m_dockBars)
+        dock->RemoveControlBar(bar);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT id) const
@@ -192,31 +201,172 @@ CControlBar* CFrameWnd::GetControlBar(UINT id) const
     return nullptr;
 }
 
+CDockBar* CFrameWnd::GetDockBar(UINT id) const
+{
+    for (const auto& dock : m_dockBars)
+        if (dock->m_hWnd && static_cast<UINT>(dock->GetDlgCtrlID()) == id)
+            return dock.get();
+    return nullptr;
+}
+
 void CFrameWnd::EnableDocking(DWORD dockStyle)
 {
-    m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
+    static constexpr struct {
+        UINT id;
+        DWORD side;
+    } kSites[] = {
+        {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+        {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+        {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+        {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
+    };
+    m_dwDockStyle |= dockStyle & CBRS_ALIGN_ANY;
+    for (const auto& site : kSites) {
+        if (!(dockStyle & site.side) || GetDockBar(site.id))
+            continue;
+        auto dock = std::make_unique<CDockBar>();
+        if (!dock->Create(this, site.side, site.id))
+            continue;
+        AddControlBar(dock.get());
+        m_dockBars.push_back(std::move(dock));
+    }
+    // Keep the layout order whatever order the sides were enabled in.
+    const auto rank = [](const std::unique_ptr<CDockBar>& dock) {
+        for (size_t i = 0; i < std::size(kSites); ++i)
+            if (static_cast<UINT>(dock->GetDlgCtrlID()) == kSites[i].id)
+                return i;
+        return std::size(kSites);
+    };
+    std::stable_sort(m_dockBars.begin(), m_dockBars.end(),
+                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    RecalcLayout();
 }
 
 void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT* rect)
 {
-    (void)dockBarId;
-    (void)rect;
+    DockControlBar(bar, dockBarId ? GetDockBar(dockBarId) : nullptr, rect);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect)
+{
+    if (!bar || !bar->m_hWnd)
+        return;
+    if (!dockBar) {
+        // The site on the bar's own side, else the first the bar may use.
+        for (const auto& dock : m_dockBars)
+            if ((dock->m_dwStyle & CBRS_ALIGN_ANY) == (bar->m_dwStyle & CBRS_ALIGN_ANY)) {
+                dockBar = dock.get();
+                break;
+            }
+        for (const auto& dock : m_dockBars)
+            if (!dockBar && (dock->m_dwStyle & bar->m_dwDockStyle)) {
+                dockBar = dock.get();
+                break;
+            }
+    }
+    if (!dockBar)
+        return;
     bar->m_pDockSite = this;
     AddControlBar(bar);
+    const bool wasFloating = bar->IsFloating();
+    if (bar->m_pDockBar && bar->m_pDockBar != dockBar)
+        bar->m_pDockBar->RemoveControlBar(bar);
+    if (::GetParent(bar->m_hWnd) != dockBar->m_hWnd)
+        ::SetParent(bar->m_hWnd, dockBar->m_hWnd);
+    bar->SetBarStyle((bar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) |
+                     (dockBar->m_dwStyle & CBRS_ALIGN_ANY));
+    dockBar->DockControlBar(bar, rect);
+    bar->m_pDockBar = dockBar;
+    bar->m_nLastDockId = static_cast<UINT>(dockBar->GetDlgCtrlID());
+    if (wasFloating && bar->m_pMiniFrame)
+        bar->m_pMiniFrame->ShowWindow(SW_HIDE);
     RecalcLayout();
+    RedrawBars();
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* bar, POINT where)
 {
-    (void)bar;
-    (void)where;
+    if (!bar || !bar->m_hWnd)
+        return;
+    if (!bar->m_pMiniFrame) {
+        auto mini = std::make_unique<CMiniDockFrameWnd>();
+        if (!mini->Create(this, bar))
+            return;
+        bar->m_pMiniFrame = std::move(mini);
+    }
+    CMiniDockFrameWnd* mini = bar->m_pMiniFrame.get();
+    if (bar->m_pDockBar) {
+        bar->m_pDockBar->RemoveControlBar(bar);
+        bar->m_pDockBar = nullptr;
+    }
+    bar->SetBarStyle((bar->m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP | CBRS_FLOATING);
+    if (::GetParent(bar->m_hWnd) != mini->m_hWnd)
+        ::SetParent(bar->m_hWnd, mini->m_hWnd);
+    mini->RecalcLayout();
+
+    // Whatever the drop, enough of the caption stays on the screen to grab.
+    RECT win;
+    mini->GetWindowRect(&win);
+    const int screenLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int screenTop = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int screenRight = screenLeft + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int screenBottom = screenTop + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    constexpr int kKeep = 24;
+    where.x = std::clamp<LONG>(where.x, screenLeft - (win.right - win.left) + kKeep, screenRight - kKeep);
+    where.y = std::clamp<LONG>(where.y, screenTop, screenBottom - kKeep);
+    ::SetWindowPos(mini->m_hWnd, HWND_TOP, where.x, where.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOACTIVATE | (bar->IsVisible() ? SWP_SHOWWINDOW : 0));
+    bar->m_ptFloat = where;
+    bar->m_bFloatPlaced = true;
+    mini->SendMessage(WM_FLOATSTATUS, ::GetActiveWindow() == m_hWnd);
+    RecalcLayout();
+    RedrawBars();
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay)
 {
     (void)delay;
     bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (bar->IsFloating() && bar->m_pMiniFrame) {
+        // A floating bar comes back in its window, where that was.
+        if (show) {
+            bar->m_pMiniFrame->RecalcLayout();
+            ::SetWindowPos(bar->m_pMiniFrame->m_hWnd, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            bar->m_pMiniFrame->SendMessage(WM_FLOATSTATUS, ::GetActiveWindow() == m_hWnd);
+        } else {
+            bar->m_pMiniFrame->ShowWindow(SW_HIDE);
+        }
+    }
     RecalcLayout();
+    RedrawBars();
+}
+
+void CFrameWnd::RedrawBars()
+{
+    // Bars and the view moved more than a resize moves them: everything in
+    // the client area paints anew rather than trusting copied pixels.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+CDockBar* CFrameWnd::CanDock(const RECT& horz, const RECT& vert, DWORD dockStyle) const
+{
+    for (const auto& dock : m_dockBars) {
+        const DWORD side = dock->m_dwStyle & CBRS_ALIGN_ANY;
+        if (!(side & dockStyle & m_dwDockStyle) || !dock->m_hWnd)
+            continue;
+        // An empty site is a line along its side, one pixel thick.
+        RECT zone;
+        dock->GetWindowRect(&zone);
+        if (zone.right == zone.left)
+            ++zone.right;
+        if (zone.bottom == zone.top)
+            ++zone.bottom;
+        RECT hit;
+        if (::IntersectRect(&hit, &zone, dock->IsHorizontal() ? &horz : &vert))
+            return dock.get();
+    }
+    return nullptr;
 }
 
 void CFrameWnd::RecalcLayout()
@@ -225,16 +375,17 @@ void CFrameWnd::RecalcLayout()
         return;
     RECT rc;
     GetClientRect(&rc);
-    // Bars that cannot dock (the status bar) take the outermost place.
+    // Bars in the frame itself: those that cannot dock (the status bar)
+    // outermost, then dockable ones not put in a dock site.
     std::vector<CControlBar*> order;
     for (CControlBar* bar : m_listControlBars)
-        if (!bar->m_dwDockStyle)
+        if (!bar->IsDockBar() && !bar->m_dwDockStyle)
             order.push_back(bar);
     for (CControlBar* bar : m_listControlBars)
-        if (bar->m_dwDockStyle)
+        if (!bar->IsDockBar() && bar->m_dwDockStyle)
             order.push_back(bar);
     for (CControlBar* bar : order) {
-        if (!bar->m_hWnd || !bar->IsVisible() || bar->IsFloating())
+        if (!bar->m_hWnd || !bar->IsVisible() || ::GetParent(bar->m_hWnd) != m_hWnd)
             continue;
         const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
@@ -252,6 +403,33 @@ void CFrameWnd::RecalcLayout()
             bar->MoveWindow(rc.left, rc.top, rc.right - rc.left, size.cy);
             rc.top += size.cy;
         }
+    }
+    // The dock sites: as thick as the bars they show, zero when empty.
+    for (const auto& dock : m_dockBars) {
+        if (!dock->m_hWnd)
+            continue;
+        const SIZE size = dock->CalcFixedLayout(TRUE, dock->IsHorizontal());
+        const LONG width = std::max(0L, rc.right - rc.left);
+        const LONG height = std::max(0L, rc.bottom - rc.top);
+        switch (dock->m_dwStyle & CBRS_ALIGN_ANY) {
+        case CBRS_ALIGN_TOP:
+            dock->MoveWindow(rc.left, rc.top, width, size.cy);
+            rc.top += size.cy;
+            break;
+        case CBRS_ALIGN_BOTTOM:
+            dock->MoveWindow(rc.left, rc.bottom - size.cy, width, size.cy);
+            rc.bottom -= size.cy;
+            break;
+        case CBRS_ALIGN_LEFT:
+            dock->MoveWindow(rc.left, rc.top, size.cx, height);
+            rc.left += size.cx;
+            break;
+        default:
+            dock->MoveWindow(rc.right - size.cx, rc.top, size.cx, height);
+            rc.right -= size.cx;
+            break;
+        }
+        dock->LayoutBars();
     }
     if (HWND pane = GetDlgItem(AFX_IDW_PANE_FIRST))
         ::MoveWindow(pane, rc.left, rc.top, std::max(0L, rc.right - rc.left), std::max(0L, rc.bottom - rc.top),
@@ -487,6 +665,20 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_ENABLE:
+        // A modal dialog disables the frame; its floating bars follow.
+        for (CControlBar* bar : m_listControlBars)
+            if (bar->m_pMiniFrame && bar->m_pMiniFrame->IsWindow())
+                ::EnableWindow(bar->m_pMiniFrame->m_hWnd, wParam != 0);
+        break;
+    case WM_NCACTIVATE: {
+        // Floating bars' captions look as active as the frame's.
+        const LRESULT r = Default();
+        for (CControlBar* bar : m_listControlBars)
+            if (bar->m_pMiniFrame && bar->m_pMiniFrame->IsWindow())
+                bar->m_pMiniFrame->SendMessage(WM_FLOATSTATUS, wParam);
+        return r;
+    }
     case WM_INITMENUPOPUP:
         Default();
         OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/dockbar.h"
 #include "framework/wnd.h"
 
 class CView;
@@ -39,13 +41,27 @@ public:
     void SetActiveView(CView* view);
     CDocument* GetActiveDocument() const;
 
-    // Bars along the edges, the view in the rest of the client area.
+    // Bars along the edges, the view in the rest of the client area: bars
+    // that never dock outermost (the status bar), then the dock sites, the
+    // top and bottom ones across the whole width, the left and right ones
+    // between them.
     virtual void RecalcLayout();
+    // Dock sites at the sides named (CBRS_ALIGN_ bits), made once.
     void EnableDocking(DWORD dockStyle);
+    // Docks the bar in the dock bar with that id; id 0 takes the one on the
+    // bar's own side. A screen rectangle picks the row within the site.
     void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+    void DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect = nullptr);
+    // Floats the bar in its tool window with the window's top-left there.
     void FloatControlBar(CControlBar* bar, POINT where);
+    // Hides or shows a bar where it is, docked or floating.
     void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
     CControlBar* GetControlBar(UINT id) const;
+    CDockBar* GetDockBar(UINT id) const;
+    // The dock site a bar being dragged would land in: the first whose strip
+    // the bar's shape for that side overlaps (horz for the top and bottom,
+    // vert for the left and right), among the sides both allow.
+    CDockBar* CanDock(const RECT& horz, const RECT& vert, DWORD dockStyle) const;
     void AddControlBar(CControlBar* bar);
     void RemoveControlBar(CControlBar* bar);
     // Edges the frame offers as dock sites (CBRS_ALIGN_ bits).
@@ -76,6 +92,8 @@ protected:
     void OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu);
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     void OnIdleUpdateCmdUI();
+    // Repaints the client area after a bar docked, floated, hid or showed.
+    void RedrawBars();
 
     std::string m_strTitle;
     HACCEL m_hAccelTable = nullptr;
@@ -84,6 +102,8 @@ protected:
     DWORD m_dwFrameStyle = 0;  // FWS_ bits
     CView* m_pViewActive = nullptr;
     std::vector<CControlBar*> m_listControlBars;
+    // The dock sites, in layout order: top, bottom, left, right.
+    std::vector<std::unique_ptr<CDockBar>> m_dockBars;
     bool m_bInMenu = false;
     bool m_bCreated = false;   // WM_CREATE succeeded: the window owns this object
     UINT m_nFlyById = 0;       // toolbar button under the mouse, or 0

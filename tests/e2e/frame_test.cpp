@@ -1,0 +1,926 @@
+// The main frame and its command surface end to end: the menu bar, the toolbar with
+// its tooltip and prompt, the status bar's prompts and key indicators, the keys that
+// refresh or do nothing, the View menu's bars, docking and floating the toolbar, and
+// a frame that cannot be created.
+#include <gtest/gtest.h>
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "support/bars.h"
+#include "support/desktop.h"
+#include "support/holtscan.h"
+#include "support/input.h"
+#include "support/listview.h"
+#include "support/menus.h"
+#include "support/process.h"
+#include "support/registry.h"
+#include "support/screenshot.h"
+#include "support/wait.h"
+#include "support/winfixture.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kToolbarClass[] = "ToolbarWindow32";
+constexpr char kTooltipClass[] = "tooltips_class32";
+constexpr char kDialogClass[] = "#32770";
+
+// --- Where things are -------------------------------------------------------------------
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+RECT ClientScreenRect(HWND hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+LONG Width(const RECT& r)
+{
+    return r.right - r.left;
+}
+
+LONG Height(const RECT& r)
+{
+    return r.bottom - r.top;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return EqualRect(&a, &b) != 0;
+}
+
+std::string Describe(const RECT& r)
+{
+    char text[64];
+    snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+// The toolbar wherever it is: in the frame, docked, or in its floating window.
+HWND FindToolbar(Holtscan& app)
+{
+    if (HWND toolbar = FindChildByClass(app.Frame(), kToolbarClass)) {
+        return toolbar;
+    }
+    for (HWND top : TopLevelWindowsOf(app.process().Id())) {
+        if (top != app.Frame()) {
+            if (HWND toolbar = FindChildByClass(top, kToolbarClass)) {
+                return toolbar;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool IsFloating(HWND frame, HWND toolbar)
+{
+    return GetAncestor(toolbar, GA_ROOT) != frame;
+}
+
+// A point on the gripper: the leading edge, left in a row, top in a column.
+POINT GripperPoint(HWND toolbar)
+{
+    const RECT r = WindowRect(toolbar);
+    if (Width(r) >= Height(r)) {
+        return {r.left + 5, (r.top + r.bottom) / 2};
+    }
+    return {(r.left + r.right) / 2, r.top + 5};
+}
+
+// The distinct tops and lefts of the buttons: rows and columns of the layout.
+std::set<LONG> ButtonTops(HWND toolbar)
+{
+    std::set<LONG> tops;
+    const auto buttons = tb::Buttons(toolbar);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i].IsSeparator()) {
+            tops.insert(tb::ButtonScreenRect(toolbar, static_cast<int>(i)).top);
+        }
+    }
+    return tops;
+}
+
+std::set<LONG> ButtonLefts(HWND toolbar)
+{
+    std::set<LONG> lefts;
+    const auto buttons = tb::Buttons(toolbar);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i].IsSeparator()) {
+            lefts.insert(tb::ButtonScreenRect(toolbar, static_cast<int>(i)).left);
+        }
+    }
+    return lefts;
+}
+
+std::vector<int> Commands(HWND toolbar)
+{
+    std::vector<int> ids;
+    for (const auto& b : tb::Buttons(toolbar)) {
+        ids.push_back(b.IsSeparator() ? 0 : b.command);
+    }
+    return ids;
+}
+
+const std::vector<int> kToolbarCommands{
+    ID_LIST_REFRESH, 0, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE, 0, ID_WND_HIDE, ID_WND_SHOW, 0,
+    ID_WND_CLOSE,    0, ID_APP_ABOUT};
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// What a tooltip shows now. GetWindowText of another process's window reads the text
+// kept by the system, which a tooltip never sets; WM_GETTEXT asks the control.
+std::string TipText(HWND tip)
+{
+    char text[256] = {};
+    SendMessageA(tip, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The visible tooltip window of the process, or null.
+HWND VisibleTooltip(DWORD processId)
+{
+    for (HWND top : TopLevelWindowsOf(processId)) {
+        if (IsWindowVisible(top) && ClassName(top) == kTooltipClass) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+// The left button pressed or released where the mouse is, as SendInput gives it.
+void PressMouseButton(POINT screen, bool down)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+    input.mi.dwFlags =
+        (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+    Pause(Duration{30});
+}
+
+// The rectangle that the drag outline's visible sides make, empty when none shows.
+RECT DragOutline(DWORD processId)
+{
+    RECT outline{};
+    for (HWND top : TopLevelWindowsOf(processId)) {
+        if (IsWindowVisible(top) && ClassName(top) == "AfxDragFrame") {
+            const RECT side = WindowRect(top);
+            UnionRect(&outline, &outline, &side);
+        }
+    }
+    return outline;
+}
+
+// The close box of a tool window's small caption.
+POINT CloseBoxOf(HWND window)
+{
+    const RECT r = WindowRect(window);
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const int button = GetSystemMetrics(SM_CXSMSIZE);
+    return {r.right - frame - button / 2 - 1,
+            r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYSMCAPTION) / 2};
+}
+
+POINT CaptionOf(HWND window)
+{
+    const RECT r = WindowRect(window);
+    return {r.left + GetSystemMetrics(SM_CXFRAME) + 8,
+            r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYSMCAPTION) / 2};
+}
+
+// --- Popup menus read from the screen ------------------------------------------------
+// A menu handle means nothing outside its process under Wine, so an open popup is read
+// from its pixels: the rows that carry ink make bands, a band of at most three rows is a
+// separator, and an item's check mark is ink left of where the item texts begin.
+
+struct Shot {
+    int width{0};
+    int height{0};
+    std::vector<COLORREF> pixels;  // top-down
+    COLORREF At(int x, int y) const
+    {
+        const DWORD p = pixels[static_cast<size_t>(y * width + x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+Shot CaptureScreen(const RECT& area)
+{
+    Shot shot;
+    shot.width = Width(area);
+    shot.height = Height(area);
+    shot.pixels.resize(static_cast<size_t>(shot.width * shot.height));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shot.width, shot.height, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    memcpy(shot.pixels.data(), bits, shot.pixels.size() * sizeof(DWORD));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+struct Band {
+    int top{0};
+    int bottom{0};  // exclusive
+    int leftmost{0};
+    int rightmost{0};
+    bool hasMenuText{false};  // drawn in the enabled text colour somewhere
+    bool separator{false};
+    bool IsSeparator() const { return separator; }
+    int Middle() const { return (top + bottom) / 2; }
+};
+
+// Bands of rows with ink, in popup coordinates. A thin band across most of the width
+// is a separator; a thin short one is a mnemonic's underline and belongs to the item
+// above it.
+std::vector<Band> ReadBands(const Shot& shot)
+{
+    // The background of a row: just inside the one-pixel border, left of where any
+    // highlight begins.
+    constexpr int kInside = 2;
+    const COLORREF text = GetSysColor(COLOR_MENUTEXT);
+    std::vector<Band> raw;
+    bool inBand = false;
+    for (int y = kInside; y < shot.height - kInside; ++y) {
+        const COLORREF background = shot.At(kInside, y);
+        int leftmost = -1;
+        int rightmost = -1;
+        bool menuText = false;
+        for (int x = kInside + 1; x < shot.width - kInside - 1; ++x) {
+            const COLORREF c = shot.At(x, y);
+            if (c != background) {
+                if (leftmost < 0) {
+                    leftmost = x;
+                }
+                rightmost = x;
+                menuText = menuText || c == text;
+            }
+        }
+        if (leftmost < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand) {
+            raw.push_back({y, y + 1, leftmost, rightmost, menuText});
+            inBand = true;
+        } else {
+            Band& b = raw.back();
+            b.bottom = y + 1;
+            b.leftmost = std::min(b.leftmost, leftmost);
+            b.rightmost = std::max(b.rightmost, rightmost);
+            b.hasMenuText = b.hasMenuText || menuText;
+        }
+    }
+    std::vector<Band> bands;
+    for (Band b : raw) {
+        const bool thin = b.bottom - b.top <= 3;
+        b.separator = thin && b.rightmost - b.leftmost > shot.width / 2;
+        if (thin && !b.separator && !bands.empty() && !bands.back().separator) {
+            bands.back().bottom = b.bottom;  // an underline
+            continue;
+        }
+        bands.push_back(b);
+    }
+    return bands;
+}
+
+// What a popup shows, item by item, while the mouse rests on one of its separators so
+// that no item is highlighted: "-" a separator, otherwise "E" or "G" for enabled or
+// greyed, with "v" after it for a check mark.
+struct OpenPopup {
+    HWND window{nullptr};
+    std::vector<Band> bands;
+};
+
+std::string Summary(const std::vector<Band>& bands)
+{
+    int textLeft = 0;
+    for (const auto& b : bands) {
+        if (!b.IsSeparator()) {
+            textLeft = std::max(textLeft, b.leftmost);
+        }
+    }
+    std::string out;
+    for (const auto& b : bands) {
+        if (b.IsSeparator()) {
+            out += "-";
+            continue;
+        }
+        out += b.hasMenuText ? "E" : "G";
+        if (b.leftmost + 4 < textLeft) {
+            out += "v";
+        }
+        out += " ";
+    }
+    return out;
+}
+
+class Frame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_app.Launch());
+        m_status = m_app.StatusBar();
+        ASSERT_NE(m_status, nullptr);
+        ASSERT_TRUE(BringToFront(m_app.Frame()));
+        ASSERT_TRUE(WaitUntil([&] { return Status() == "Ready"; })) << Status();
+    }
+
+    std::string Status() const { return sb::Text(m_status, 0); }
+    HWND Toolbar() { return FindToolbar(m_app); }
+
+    // A place inside the list, away from the menus, the toolbar and the rows.
+    POINT QuietPoint() const
+    {
+        const RECT list = WindowRect(m_app.List());
+        return {list.right - 40, list.bottom - 40};
+    }
+
+    // Opens a menu bar pop-up with Alt and its letter, waits for the prompt of its
+    // first item, then rests the mouse on its first separator and waits for the empty
+    // message line. The bands read then, or none if the pop-up has no separator.
+    OpenPopup OpenOnSeparator(WORD letter, const std::string& firstPrompt)
+    {
+        OpenPopup open;
+        MoveMouseTo(QuietPoint());
+        EXPECT_TRUE(BringToFront(m_app.Frame()));
+        PressKey(letter, {VK_MENU});
+        open.window = WaitForPopupMenu(m_app.Frame());
+        if (!open.window) {
+            ADD_FAILURE() << "no pop-up for Alt+" << static_cast<char>(letter);
+            return open;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return Status() == firstPrompt; }))
+            << "Alt+" << static_cast<char>(letter) << ": " << Status();
+        Pause(Duration{150});
+        const RECT popup = WindowRect(open.window);
+        const auto bands = ReadBands(CaptureScreen(popup));
+        const auto separator =
+            std::find_if(bands.begin(), bands.end(), [](auto& b) { return b.IsSeparator(); });
+        if (separator == bands.end()) {
+            return open;
+        }
+        MoveMouseTo({popup.left + Width(popup) / 2, popup.top + separator->Middle()});
+        EXPECT_TRUE(WaitUntil([&] { return Status().empty(); })) << "on a separator: \"" << Status() << '"';
+        Pause(Duration{150});
+        open.bands = ReadBands(CaptureScreen(popup));
+        return open;
+    }
+
+    void CloseMenus()
+    {
+        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(WaitForNoPopupMenu(m_app.Frame()));
+        MoveMouseTo(QuietPoint());
+        EXPECT_TRUE(WaitUntil([&] { return Status() == "Ready"; })) << Status();
+    }
+
+    // The View menu as it shows now.
+    std::string ViewMenu()
+    {
+        const OpenPopup open = OpenOnSeparator('V', "Show or hide the toolbar");
+        const std::string summary = Summary(open.bands);
+        CloseMenus();
+        return summary;
+    }
+
+    void ChooseViewToolbar()
+    {
+        MoveMouseTo(QuietPoint());
+        ASSERT_TRUE(BringToFront(m_app.Frame()));
+        PressKey('V', {VK_MENU});
+        ASSERT_NE(WaitForPopupMenu(m_app.Frame()), nullptr);
+        PressKey('T');
+        EXPECT_TRUE(WaitForNoPopupMenu(m_app.Frame()));
+    }
+
+    // Drags the toolbar by its gripper (or, floating, by its window's caption).
+    void DragToolbarTo(POINT to)
+    {
+        HWND toolbar = Toolbar();
+        ASSERT_NE(toolbar, nullptr);
+        const POINT from = IsFloating(m_app.Frame(), toolbar) ? CaptionOf(GetAncestor(toolbar, GA_ROOT))
+                                                              : GripperPoint(toolbar);
+        DragMouse(from, to);
+        Pause(Duration{200});
+    }
+
+    reg::CleanProfile m_profile;
+    Holtscan m_app;
+    HWND m_status{nullptr};
+};
+
+// --- The menu bar ----------------------------------------------------------------------
+
+TEST_F(Frame, MenuBarHasTheFourPopupsWithTheirItemsAndIds)
+{
+    struct Expected {
+        const char* text;
+        UINT id;
+    };
+    const std::vector<std::pair<const char*, std::vector<Expected>>> expected{
+        {"&File", {{"E&xit", ID_APP_EXIT}}},
+        {"&Edit",
+         {{"M&inimize", ID_WND_MINIMIZE},
+          {"&Restore", ID_WND_RESTORE},
+          {"M&aximize", ID_WND_MAXIMIZE},
+          {nullptr, 0},
+          {"&Hide", ID_WND_HIDE},
+          {"&Show", ID_WND_SHOW},
+          {nullptr, 0},
+          {"&Close", ID_WND_CLOSE}}},
+        {"&View",
+         {{"&Toolbar", ID_VIEW_TOOLBAR},
+          {"&Status Bar", ID_VIEW_STATUS_BAR},
+          {nullptr, 0},
+          {"&Refresh\tF5", ID_LIST_REFRESH}}},
+        {"&Help", {{"&About Holtscan...", ID_APP_ABOUT}}},
+    };
+    // The structure from the program's own resources: menus cannot be read across
+    // processes under Wine.
+    const auto bar = MenuFromResources(BinPath("Holtscan.exe"), IDR_APP_FRAME);
+    ASSERT_EQ(bar.size(), expected.size());
+    for (size_t i = 0; i < bar.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(bar[i].text, expected[i].first);
+        const auto& items = bar[i].items;
+        ASSERT_EQ(items.size(), expected[i].second.size());
+        for (size_t j = 0; j < items.size(); ++j) {
+            SCOPED_TRACE(j);
+            const Expected& e = expected[i].second[j];
+            EXPECT_EQ(items[j].separator, e.text == nullptr);
+            if (e.text) {
+                EXPECT_EQ(items[j].text, e.text);
+                EXPECT_EQ(items[j].id, e.id);
+                EXPECT_TRUE(items[j].items.empty());
+            }
+        }
+    }
+
+    // Live: each pop-up opens from its letter, and its highlighted first item shows
+    // its prompt; closing the menus brings back "Ready".
+    struct Live {
+        WORD letter;
+        const char* firstPrompt;
+    };
+    const Live live[] = {
+        {'F', "Quit the application; prompts to save documents"},
+        {'E', "Minimize the selected window"},
+        {'V', "Show or hide the toolbar"},
+        {'H', "Display program information, version number and copyright"},
+    };
+    for (const Live& l : live) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(l.letter)));
+        MoveMouseTo(QuietPoint());
+        ASSERT_TRUE(BringToFront(m_app.Frame()));
+        PressKey(l.letter, {VK_MENU});
+        EXPECT_NE(WaitForPopupMenu(m_app.Frame()), nullptr);
+        EXPECT_TRUE(WaitUntil([&] { return Status() == l.firstPrompt; })) << Status();
+        CloseMenus();
+    }
+    SaveScreenshot("frame", m_app.Frame());
+}
+
+TEST_F(Frame, EditSeparatorShowsAnEmptyLineAndTheItemsAreGreyWithoutASelection)
+{
+    lv::SelectRows(m_app.List(), {});
+    OpenPopup open = OpenOnSeparator('E', "Minimize the selected window");
+    EXPECT_EQ(Status(), "") << "the message line while the separator is highlighted";
+    EXPECT_EQ(Summary(open.bands), "G G G -G G -G ");
+    // From the separator the keys go on to the items next to it, with their prompts.
+    PressKey(VK_DOWN);
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Hide the selected window"; })) << Status();
+    CloseMenus();
+
+    // A selected row enables them.
+    lv::SelectRows(m_app.List(), {0});
+    open = OpenOnSeparator('E', "Minimize the selected window");
+    EXPECT_EQ(Summary(open.bands), "E E E -E E -E ");
+    PressKey(VK_UP);
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Maximize the selected window"; })) << Status();
+    CloseMenus();
+}
+
+// --- The toolbar -----------------------------------------------------------------------
+
+TEST_F(Frame, ToolbarHasTheTwelveItemsInOrderWithButtonsOf23By22)
+{
+    HWND toolbar = Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_FALSE(IsFloating(m_app.Frame(), toolbar));
+    EXPECT_EQ(GetDlgCtrlID(toolbar), AFX_IDW_TOOLBAR);
+    EXPECT_EQ(Commands(toolbar), kToolbarCommands);
+    const auto buttons = tb::Buttons(toolbar);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (buttons[i].IsSeparator()) {
+            continue;
+        }
+        const RECT r = tb::ButtonScreenRect(toolbar, static_cast<int>(i));
+        EXPECT_EQ(Width(r), 23);
+        EXPECT_EQ(Height(r), 22);
+    }
+    // Docked at the top, one row, under the menu bar and above the list.
+    EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
+    const RECT client = ClientScreenRect(m_app.Frame());
+    const RECT bar = WindowRect(toolbar);
+    EXPECT_EQ(bar.top, client.top);
+    EXPECT_EQ(bar.left, client.left);
+    EXPECT_LE(bar.bottom, WindowRect(m_app.List()).top);
+    // Refresh and About are always there; the window commands wait for a selection.
+    lv::SelectRows(m_app.List(), {});
+    EXPECT_TRUE(WaitUntil([&] {
+        return tb::State(toolbar, ID_WND_MINIMIZE) >= 0 &&
+               !(tb::State(toolbar, ID_WND_MINIMIZE) & TBSTATE_ENABLED);
+    }));
+    EXPECT_TRUE(tb::State(toolbar, ID_LIST_REFRESH) & TBSTATE_ENABLED);
+    EXPECT_TRUE(tb::State(toolbar, ID_APP_ABOUT) & TBSTATE_ENABLED);
+}
+
+TEST_F(Frame, RefreshButtonShowsItsTooltipAndPromptThenReady)
+{
+    HWND toolbar = Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const POINT refresh = CenterOf(tb::ButtonScreenRect(toolbar, 0));
+    MoveMouseTo({refresh.x - 2, refresh.y - 2});
+    MoveMouseTo(refresh);
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Refresh the windows list"; })) << Status();
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        tip = VisibleTooltip(m_app.process().Id());
+        return tip && TipText(tip) == "Refresh the list";
+    })) << (tip ? TipText(tip) : "no tooltip");
+    SaveScreenshot("tooltip");
+    MoveMouseTo(QuietPoint());
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Ready"; })) << Status();
+    EXPECT_TRUE(WaitUntil([&] { return VisibleTooltip(m_app.process().Id()) == nullptr; }));
+}
+
+// --- Keys --------------------------------------------------------------------------------
+
+TEST_F(Frame, F5WithTheFocusInTheListRefills)
+{
+    const std::string title = "Frame test " + UniqueName("late");
+    WinFixture late;
+    ASSERT_TRUE(late.Start({"title=" + title}));
+    auto listed = [&] {
+        const auto rows = lv::Rows(m_app.List());
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](auto& row) { return !row.empty() && row[0] == title; });
+    };
+    EXPECT_FALSE(listed()) << "the list is a snapshot until it is refilled";
+
+    ASSERT_TRUE(BringToFront(m_app.Frame()));
+    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), 0)));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
+    PressKey(VK_F5);
+    EXPECT_TRUE(WaitUntil(listed));
+    EXPECT_EQ(FocusOf(m_app.Frame()), m_app.List());
+}
+
+TEST_F(Frame, TheEditAndPaneKeysDoNothing)
+{
+    ASSERT_TRUE(BringToFront(m_app.Frame()));
+    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), 0)));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
+    const auto rows = lv::Rows(m_app.List());
+    const auto selected = lv::SelectedRows(m_app.List());
+    const std::string caption = WindowTitle(m_app.Frame());
+    ASSERT_EQ(selected, std::vector<int>{0});
+
+    struct Key {
+        const char* name;
+        WORD vk;
+        WORD modifier;  // 0 for none
+    };
+    const Key keys[] = {
+        {"Ctrl+C", 'C', VK_CONTROL},
+        {"Ctrl+X", 'X', VK_CONTROL},
+        {"Ctrl+V", 'V', VK_CONTROL},
+        {"Ctrl+Z", 'Z', VK_CONTROL},
+        {"Shift+Delete", VK_DELETE, VK_SHIFT},
+        {"Ctrl+Insert", VK_INSERT, VK_CONTROL},
+        {"Shift+Insert", VK_INSERT, VK_SHIFT},
+        {"Alt+Backspace", VK_BACK, VK_MENU},
+        {"F6", VK_F6, 0},
+        {"Shift+F6", VK_F6, VK_SHIFT},
+    };
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        if (key.modifier) {
+            PressKey(key.vk, {key.modifier});
+        } else {
+            PressKey(key.vk);
+        }
+        Pause(Duration{300});
+        EXPECT_TRUE(m_app.process().IsRunning());
+        EXPECT_EQ(lv::Rows(m_app.List()), rows);
+        EXPECT_EQ(lv::SelectedRows(m_app.List()), selected);
+        EXPECT_EQ(FocusOf(m_app.Frame()), m_app.List());
+        EXPECT_EQ(WindowTitle(m_app.Frame()), caption);
+        EXPECT_EQ(GetForegroundWindow(), m_app.Frame());
+        EXPECT_EQ(FindVisibleOwnedBy(m_app.Frame(), kDialogClass), nullptr);
+        EXPECT_EQ(Status(), "Ready");
+    }
+}
+
+// --- The status bar ----------------------------------------------------------------------
+
+bool CapsLockOn()
+{
+    return (GetKeyState(VK_CAPITAL) & 1) != 0;
+}
+
+TEST_F(Frame, StatusBarHasFourPanesTheFirstStretchingWithoutBorderAndASizeGrip)
+{
+    const auto parts = sb::Parts(m_status);
+    ASSERT_EQ(parts.size(), 4u);
+    const RECT bar = ClientScreenRect(m_status);
+    // The message line takes what the indicators leave; they are narrow.
+    EXPECT_GT(parts[0], Width(bar) / 2);
+    for (int i = 1; i < 4; ++i) {
+        const int width = parts[static_cast<size_t>(i)] - parts[static_cast<size_t>(i - 1)];
+        EXPECT_GT(width, 15) << i;
+        EXPECT_LT(width, 60) << i;
+    }
+    // SCRL is wider than CAP: each as wide as its text.
+    EXPECT_GT(parts[3] - parts[2], parts[1] - parts[0]);
+    const LRESULT first = SendMessageA(m_status, SB_GETTEXTLENGTHA, 0, 0);
+    EXPECT_TRUE(HIWORD(first) & SBT_NOBORDERS);
+    EXPECT_TRUE(GetWindowLongA(m_status, GWL_STYLE) & SBARS_SIZEGRIP);
+    // Outermost at the bottom of the client area.
+    const RECT client = ClientScreenRect(m_app.Frame());
+    EXPECT_EQ(WindowRect(m_status).bottom, client.bottom);
+    EXPECT_GE(WindowRect(m_status).top, WindowRect(m_app.List()).bottom);
+}
+
+TEST_F(Frame, CapAppearsWithCapsLockAndGoesWhilePaneTwoKeepsItsWidth)
+{
+    ASSERT_TRUE(BringToFront(m_app.Frame()));
+    if (CapsLockOn()) {
+        PressKey(VK_CAPITAL);
+        ASSERT_TRUE(WaitUntil([] { return !CapsLockOn(); }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return sb::Text(m_status, 1).empty(); })) << sb::Text(m_status, 1);
+    const auto parts = sb::Parts(m_status);
+
+    PressKey(VK_CAPITAL);
+    EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 1) == "CAP"; })) << sb::Text(m_status, 1);
+    EXPECT_EQ(sb::Parts(m_status), parts);
+    SaveScreenshot("caps-on", m_app.Frame());
+
+    PressKey(VK_CAPITAL);
+    EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 1).empty(); })) << sb::Text(m_status, 1);
+    EXPECT_EQ(sb::Parts(m_status), parts);
+    EXPECT_FALSE(CapsLockOn());
+}
+
+// --- Showing, hiding, docking and floating the toolbar -------------------------------------
+
+TEST_F(Frame, ViewToolbarHidesAndShowsTheBarWithItsCheckMark)
+{
+    HWND toolbar = Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const RECT shown = WindowRect(toolbar);
+    const RECT list = WindowRect(m_app.List());
+    EXPECT_EQ(ViewMenu(), "Ev Ev -E ");
+
+    ChooseViewToolbar();
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(toolbar); }));
+    // The list takes the room.
+    EXPECT_TRUE(WaitUntil([&] { return WindowRect(m_app.List()).top < list.top; }));
+    EXPECT_EQ(ViewMenu(), "E Ev -E ");
+
+    ChooseViewToolbar();
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(toolbar) != 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(toolbar), shown); }))
+        << Describe(WindowRect(toolbar));
+    EXPECT_TRUE(SameRect(WindowRect(m_app.List()), list));
+    EXPECT_EQ(ViewMenu(), "Ev Ev -E ");
+}
+
+TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
+{
+    HWND toolbar = Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const RECT list = WindowRect(m_app.List());
+    const RECT docked = WindowRect(toolbar);
+
+    // Away from the edges, into the middle of the list.
+    DragToolbarTo(CenterOf(list));
+    ASSERT_TRUE(WaitUntil([&] { return IsFloating(m_app.Frame(), toolbar); }));
+    HWND floating = GetAncestor(toolbar, GA_ROOT);
+    EXPECT_EQ(GetWindow(floating, GW_OWNER), m_app.Frame());
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(floating, GWL_STYLE));
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME),
+              static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
+    EXPECT_TRUE(GetWindowLongA(floating, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(WindowTitle(floating), "");
+    EXPECT_TRUE(IsWindowVisible(floating));
+    EXPECT_EQ(Commands(toolbar), kToolbarCommands);
+    EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
+    // The frame keeps the activation and the list its focus; the list takes the room.
+    EXPECT_EQ(GetForegroundWindow(), m_app.Frame());
+    EXPECT_TRUE(WaitUntil([&] { return WindowRect(m_app.List()).top < list.top; }));
+    EXPECT_TRUE(PtInRect(&list, CenterOf(WindowRect(floating))));
+    EXPECT_EQ(ViewMenu(), "Ev Ev -E ");
+
+    // Its buttons still speak to the frame: prompt, tooltip, command.
+    const POINT refresh = CenterOf(tb::ButtonScreenRect(toolbar, 0));
+    MoveMouseTo({refresh.x - 2, refresh.y - 2});
+    MoveMouseTo(refresh);
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Refresh the windows list"; })) << Status();
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        tip = VisibleTooltip(m_app.process().Id());
+        return tip && TipText(tip) == "Refresh the list";
+    }));
+    SaveScreenshot("floating");
+    lv::SelectRows(m_app.List(), {0});
+    ClickAt(refresh);
+    EXPECT_TRUE(WaitUntil([&] { return lv::SelectedRows(m_app.List()).empty(); }))
+        << "Refresh refills the list";
+    MoveMouseTo(QuietPoint());
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Ready"; })) << Status();
+
+    // Resized narrower by its right border: several rows, items still in order.
+    const RECT before = WindowRect(floating);
+    const POINT border{before.right - 2, (before.top + before.bottom) / 2};
+    DragMouse(border, {before.left + Width(before) * 2 / 5, border.y});
+    EXPECT_TRUE(WaitUntil([&] { return ButtonTops(toolbar).size() >= 3; }))
+        << ButtonTops(toolbar).size() << " rows";
+    const RECT rows = WindowRect(floating);
+    EXPECT_LT(Width(rows), Width(before));
+    EXPECT_GT(Height(rows), Height(before));
+    EXPECT_EQ(rows.left, before.left);
+    EXPECT_EQ(rows.top, before.top);
+    EXPECT_EQ(Commands(toolbar), kToolbarCommands);
+    const auto buttons = tb::Buttons(toolbar);
+    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](auto& b) { return b.state & TBSTATE_WRAP; }));
+    EXPECT_EQ(GetForegroundWindow(), m_app.Frame());
+    SaveScreenshot("floating-rows");
+
+    // The close box hides it; View > Toolbar brings it back floating where it was.
+    ClickAt(CloseBoxOf(floating));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(floating) && !IsWindowVisible(toolbar); }));
+    EXPECT_EQ(ViewMenu(), "E Ev -E ");
+    ChooseViewToolbar();
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) && IsWindowVisible(toolbar); }));
+    EXPECT_TRUE(SameRect(WindowRect(floating), rows)) << Describe(WindowRect(floating));
+    EXPECT_EQ(GetAncestor(toolbar, GA_ROOT), floating);
+
+    // A double click on its caption docks it again at the top, as before.
+    const POINT caption = CaptionOf(floating);
+    ClickAt(caption);
+    ClickAt(caption);
+    EXPECT_TRUE(WaitUntil([&] { return !IsFloating(m_app.Frame(), toolbar); }));
+    EXPECT_FALSE(IsWindowVisible(floating));
+    EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(toolbar), docked); }))
+        << Describe(WindowRect(toolbar));
+    EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
+    EXPECT_TRUE(SameRect(WindowRect(m_app.List()), list));
+}
+
+TEST_F(Frame, ToolbarDocksAtTheLeftInOneColumnAndAtTheTopAgainAfterARestart)
+{
+    HWND toolbar = Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const RECT docked = WindowRect(toolbar);
+    const RECT client = ClientScreenRect(m_app.Frame());
+
+    // Dragged by the gripper to the left edge, halfway down. On the way an outline
+    // shows where it would go: upright while it would dock at the left.
+    const POINT from = GripperPoint(toolbar);
+    const POINT to{client.left + 4, (client.top + client.bottom) / 2};
+    MoveMouseTo(from);
+    PressMouseButton(from, true);
+    for (int i = 1; i <= 8; ++i) {
+        MoveMouseTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+    }
+    RECT outline{};
+    EXPECT_TRUE(WaitUntil([&] {
+        outline = DragOutline(m_app.process().Id());
+        return Height(outline) > Width(outline) && PtInRect(&outline, to);
+    })) << Describe(outline);
+    SaveScreenshot("dragging", m_app.Frame());
+    PressMouseButton(to, false);
+    EXPECT_TRUE(WaitUntil([&] { return IsRectEmpty(&(outline = DragOutline(m_app.process().Id()))); }))
+        << "the outline stays: " << Describe(outline);
+    ASSERT_TRUE(WaitUntil([&] {
+        const RECT r = WindowRect(toolbar);
+        return Height(r) > Width(r);
+    })) << Describe(WindowRect(toolbar));
+    EXPECT_FALSE(IsFloating(m_app.Frame(), toolbar));
+    const RECT bar = WindowRect(toolbar);
+    EXPECT_EQ(bar.left, client.left);
+    EXPECT_EQ(bar.top, client.top);
+    EXPECT_EQ(ButtonLefts(toolbar).size(), 1u) << "one column";
+    EXPECT_EQ(ButtonTops(toolbar).size(), 8u);
+    EXPECT_EQ(Commands(toolbar), kToolbarCommands);
+    // The list right of it, from the top of the client area.
+    const RECT list = WindowRect(m_app.List());
+    EXPECT_GE(list.left, bar.right);
+    EXPECT_EQ(list.top, client.top);
+    EXPECT_EQ(ViewMenu(), "Ev Ev -E ");
+    // The prompt still comes from a button there.
+    const POINT refresh = CenterOf(tb::ButtonScreenRect(toolbar, 0));
+    MoveMouseTo({refresh.x - 2, refresh.y - 2});
+    MoveMouseTo(refresh);
+    EXPECT_TRUE(WaitUntil([&] { return Status() == "Refresh the windows list"; })) << Status();
+    SaveScreenshot("docked-left", m_app.Frame());
+    MoveMouseTo(QuietPoint());
+
+    // Hidden and shown, it comes back at the left.
+    ChooseViewToolbar();
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(toolbar); }));
+    ChooseViewToolbar();
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(toolbar) && SameRect(WindowRect(toolbar), bar); }))
+        << Describe(WindowRect(toolbar));
+
+    // Nothing of this is stored: the next start has it at the top.
+    ASSERT_TRUE(m_app.Close().has_value());
+    Holtscan again;
+    ASSERT_TRUE(again.Launch());
+    HWND fresh = FindToolbar(again);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(IsFloating(again.Frame(), fresh));
+    EXPECT_EQ(ButtonTops(fresh).size(), 1u);
+    const RECT top = WindowRect(fresh);
+    const RECT freshClient = ClientScreenRect(again.Frame());
+    EXPECT_EQ(top.top, freshClient.top);
+    EXPECT_EQ(top.left, freshClient.left);
+    EXPECT_EQ(Width(top), Width(docked));
+    EXPECT_EQ(Height(top), Height(docked));
+    EXPECT_TRUE(again.Close().has_value());
+}
+
+// --- A frame that cannot be created -------------------------------------------------------
+
+TEST(FrameCreation, WithoutTheToolbarResourceReportsAndEnds)
+{
+    reg::CleanProfile profile;
+    Process broken;
+    ASSERT_TRUE(broken.Start(BinPath("Holtscan_notoolbar.exe"), {}));
+    HWND box = WaitForTopLevel(broken.Id(), kDialogClass);
+    ASSERT_NE(box, nullptr) << "no message box";
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != 0; }));
+    std::vector<std::string> texts;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassName(child) == "Static" && !WindowTitle(child).empty()) {
+            texts.push_back(WindowTitle(child));
+        }
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"Failed to create empty document."});
+    EXPECT_EQ(WindowTitle(box), "Holtscan");
+    // No main window came up.
+    for (HWND top : TopLevelWindowsOf(broken.Id())) {
+        EXPECT_FALSE(ClassName(top) == kFrameClass && IsWindowVisible(top));
+    }
+    SaveScreenshot("message");
+    ASSERT_TRUE(BringToFront(box));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(broken.WaitForExit().has_value());
+}
+
+}  // namespace
+}  // namespace e2e
