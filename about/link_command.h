@@ -15,7 +15,10 @@ inline constexpr std::size_t kRegistryValueSize = 260;  // with its NUL
 inline constexpr std::string_view kOpenCommandSuffix = "\\shell\\open\\command";
 
 // Results above 32 are successes; 0 to 32 (and anything else) are failures.
-constexpr bool IsOpenSuccess(int code) noexcept { return code > 32; }
+constexpr bool IsOpenSuccess(int code) noexcept
+{
+    return code > 32;
+}
 
 // The worded text for a result code, without the prefix.
 std::string OpenFailureText(int code);

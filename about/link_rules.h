@@ -50,9 +50,9 @@ constexpr bool FollowsOnButtonUp(std::uint32_t options, const LinkState& state) 
 }
 
 // Static-control style bits that the fitting tests, bit by bit.
-inline constexpr std::uint32_t kStyleCenter = 0x1;        // SS_CENTER
-inline constexpr std::uint32_t kStyleRight = 0x2;         // SS_RIGHT
-inline constexpr std::uint32_t kStyleCenterImage = 0x200; // SS_CENTERIMAGE
+inline constexpr std::uint32_t kStyleCenter = 0x1;         // SS_CENTER
+inline constexpr std::uint32_t kStyleRight = 0x2;          // SS_RIGHT
+inline constexpr std::uint32_t kStyleCenterImage = 0x200;  // SS_CENTERIMAGE
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;

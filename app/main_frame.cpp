@@ -10,7 +10,7 @@ const CRuntimeClass CMainFrame::kRuntimeClass = MakeCreatableClass<CMainFrame, C
 namespace {
 
 const UINT kIndicators[] = {
-    ID_SEPARATOR,        // the message line
+    ID_SEPARATOR,  // the message line
     ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL,
@@ -27,10 +27,10 @@ int CMainFrame::OnCreate(CREATESTRUCTA* cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
-    if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT,
-                            WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
-                                CBRS_SIZE_DYNAMIC,
-                            RECT{0, 0, 0, 0}, AFX_IDW_TOOLBAR))
+    if (!m_toolBar.CreateEx(
+            this, TBSTYLE_FLAT,
+            WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
+            RECT{0, 0, 0, 0}, AFX_IDW_TOOLBAR))
         return -1;
     if (!m_toolBar.LoadToolBar(IDR_APP_FRAME))
         return -1;

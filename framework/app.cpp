@@ -99,7 +99,8 @@ void CRecentFileList::WriteList()
     // The section is written anew, so entries that fell off the end go too.
     g_app->DeleteProfileSection(m_section.c_str());
     for (size_t i = 0; i < m_entries.size(); ++i)
-        g_app->WriteProfileString(m_section.c_str(), EntryName(m_entryFormat, i + 1).c_str(), m_entries[i].c_str());
+        g_app->WriteProfileString(m_section.c_str(), EntryName(m_entryFormat, i + 1).c_str(),
+                                  m_entries[i].c_str());
 }
 
 // --- application -----------------------------------------------------------
@@ -208,9 +209,7 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
 {
     m_cmdInfo = info;
     switch (info.m_nShellCommand) {
-    case ShellCommand::FileNew:
-        OnFileNew();
-        return m_pMainWnd != nullptr;
+    case ShellCommand::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
     case ShellCommand::FileDDE:
         // No shell conversation is offered: start as usual, and say that
         // the request that came with this start was not carried out.
@@ -235,8 +234,7 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
         if (!info.m_bRunEmbedded)
             AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
         return FALSE;
-    case ShellCommand::FileNothing:
-        return FALSE;
+    case ShellCommand::FileNothing: return FALSE;
     }
     return FALSE;
 }

@@ -51,10 +51,10 @@ public:
     CWnd* m_pMainWnd = nullptr;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     UINT m_nNumPreviewPages = 0;
-    HGLOBAL m_hDevMode = nullptr;   // the printer chosen in Print Setup
+    HGLOBAL m_hDevMode = nullptr;  // the printer chosen in Print Setup
     HGLOBAL m_hDevNames = nullptr;
-    bool m_bUnregistered = false;   // set by the unregister command line
-    CommandLineInfo m_cmdInfo;      // as ProcessShellCommand last saw it
+    bool m_bUnregistered = false;  // set by the unregister command line
+    CommandLineInfo m_cmdInfo;     // as ProcessShellCommand last saw it
 
     virtual BOOL InitApplication() { return TRUE; }
     virtual BOOL InitInstance() { return TRUE; }
@@ -116,7 +116,10 @@ private:
 };
 
 // No dialog of this framework hosts ActiveX controls; nothing to set up.
-inline BOOL AfxEnableControlContainer() { return TRUE; }
+inline BOOL AfxEnableControlContainer()
+{
+    return TRUE;
+}
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetResourceHandle();

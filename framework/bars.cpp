@@ -467,8 +467,7 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::ReleaseDC(m_hWnd, dc);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return CControlBar::WindowProc(message, wParam, lParam);
 }

@@ -50,8 +50,8 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     ~CControlBar() override;
 
-    DWORD m_dwStyle = 0;          // CBRS_ bits
-    DWORD m_dwDockStyle = 0;      // edges it may dock at
+    DWORD m_dwStyle = 0;      // CBRS_ bits
+    DWORD m_dwDockStyle = 0;  // edges it may dock at
     CFrameWnd* m_pDockSite = nullptr;
 
     // Where the bar is and was; kept only while the program runs.
@@ -148,8 +148,8 @@ public:
 private:
     struct Pane {
         UINT id;
-        std::string text;    // the indicator's own text
-        std::string shown;   // what the pane shows now
+        std::string text;   // the indicator's own text
+        std::string shown;  // what the pane shows now
         int width;
     };
     void ApplyParts();

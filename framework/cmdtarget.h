@@ -19,7 +19,11 @@ public:
     UINT m_nIndex = 0;
     bool m_bEnableChanged = false;
 
-    virtual void Enable(bool on = true) { m_bEnableChanged = true; (void)on; }
+    virtual void Enable(bool on = true)
+    {
+        m_bEnableChanged = true;
+        (void)on;
+    }
     virtual void SetCheck(int check = 1) { (void)check; }
     virtual void SetText(const char* text) { (void)text; }
 
@@ -32,7 +36,12 @@ class CCmdTarget : public CObject {
 public:
     // Runs command id (ui is null) or brings its item up to date (ui set).
     // True when some handler took it.
-    virtual bool OnCmdMsg(UINT id, CCmdUI* ui) { (void)id; (void)ui; return false; }
+    virtual bool OnCmdMsg(UINT id, CCmdUI* ui)
+    {
+        (void)id;
+        (void)ui;
+        return false;
+    }
 };
 
 // One row of a class's command table: a command or a range of commands, the

@@ -152,14 +152,12 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int w = rd.right - rd.left;
         const int h = rd.bottom - rd.top;
         ::SetWindowPos(m_hWnd, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
-                       ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                       ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return OnInitDialog();
     }
-    case WM_CLOSE:
-        OnCancel();
-        return 0;
-    default:
-        break;
+    case WM_CLOSE: OnCancel(); return 0;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -22,8 +22,9 @@ const CommandEntry<CDocument> kDocumentCommands[] = {
 std::string LastErrorText(DWORD error)
 {
     char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string s = text ? text : "";
     if (text)
         ::LocalFree(text);
@@ -82,9 +83,9 @@ BOOL CDocument::OnOpenDocument(const char* path)
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        AfxMessageBox((LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + path + "\n" + LastErrorText(error))
-                          .c_str(),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            (LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + path + "\n" + LastErrorText(error)).c_str(),
+            MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     DeleteContents();
@@ -138,7 +139,8 @@ void CDocument::OnCloseDocument()
 {
     std::vector<CFrameWnd*> frames;
     for (CView* view : m_viewList)
-        if (CFrameWnd* f = view->GetParentFrame(); f && std::find(frames.begin(), frames.end(), f) == frames.end())
+        if (CFrameWnd* f = view->GetParentFrame();
+            f && std::find(frames.begin(), frames.end(), f) == frames.end())
             frames.push_back(f);
     for (CFrameWnd* f : frames)
         f->DestroyWindow();

@@ -92,8 +92,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
         wc.hInstance = inst;
         wc.hIcon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
         wc.hIconSm = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
-                                                      ::GetSystemMetrics(SM_CXSMICON),
-                                                      ::GetSystemMetrics(SM_CYSMICON), 0));
+                                                     ::GetSystemMetrics(SM_CXSMICON),
+                                                     ::GetSystemMetrics(SM_CYSMICON), 0));
         wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = className.c_str();
@@ -103,8 +103,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 
     m_hMenuDefault = ::LoadMenuA(inst, MAKEINTRESOURCEA(resourceId));
     m_hAccelTable = ::LoadAcceleratorsA(inst, MAKEINTRESOURCEA(resourceId));
-    if (!CreateEx(0, className.c_str(), m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, m_hMenuDefault, context)) {
+    if (!CreateEx(0, className.c_str(), m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, m_hMenuDefault, context)) {
         if (m_hMenuDefault && !::IsMenu(m_hMenuDefault))
             m_hMenuDefault = nullptr;
         return FALSE;
@@ -147,8 +147,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
         return nullptr;
     if (context->m_pCurrentDoc)
         context->m_pCurrentDoc->AddView(view);
-    if (!view->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                        context)) {
+    if (!view->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context)) {
         if (!view->IsWindow()) {
             if (view->GetDocument())
                 view->GetDocument()->RemoveView(view);
@@ -432,8 +432,8 @@ void CFrameWnd::RecalcLayout()
         dock->LayoutBars();
     }
     if (HWND pane = GetDlgItem(AFX_IDW_PANE_FIRST))
-        ::MoveWindow(pane, rc.left, rc.top, std::max(0L, rc.right - rc.left), std::max(0L, rc.bottom - rc.top),
-                     TRUE);
+        ::MoveWindow(pane, rc.left, rc.top, std::max(0L, rc.right - rc.left),
+                     std::max(0L, rc.bottom - rc.top), TRUE);
 }
 
 void CFrameWnd::SetMessageText(const std::string& text)
@@ -516,7 +516,10 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI& ui)
 
 namespace {
 
-void FrameBarCheck(CFrameWnd* f, UINT id) { f->OnBarCheck(id); }
+void FrameBarCheck(CFrameWnd* f, UINT id)
+{
+    f->OnBarCheck(id);
+}
 
 struct FrameCommandTable {
     // Commands of every frame, in one place: View > Toolbar, View > Status
@@ -547,8 +550,7 @@ struct FrameCommandTable {
             if (ui)
                 DisablePane(*ui);
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -662,9 +664,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_CLOSE:
-        OnClose();
-        return 0;
+    case WM_CLOSE: OnClose(); return 0;
     case WM_ENABLE:
         // A modal dialog disables the frame; its floating bars follow.
         for (CControlBar* bar : m_listControlBars)
@@ -696,9 +696,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else
             SetMessageText(static_cast<UINT>(wParam));
         return 0;
-    case WM_IDLEUPDATECMDUI:
-        OnIdleUpdateCmdUI();
-        return 0;
+    case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case WM_COMMAND:
         // A command whose item has become disabled since it was shown is not run.
         if (lParam == 0 || HIWORD(wParam) == 0) {
@@ -746,8 +744,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

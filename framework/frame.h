@@ -19,8 +19,8 @@ class CControlBar;
 struct CCreateContext;
 
 // Frame styles beside the window style.
-inline constexpr DWORD FWS_ADDTOTITLE = 0x00008000;  // the document's title in the caption
-inline constexpr DWORD FWS_PREFIXTITLE = 0x00004000; // ...in front of the application's
+inline constexpr DWORD FWS_ADDTOTITLE = 0x00008000;   // the document's title in the caption
+inline constexpr DWORD FWS_PREFIXTITLE = 0x00004000;  // ...in front of the application's
 
 class CFrameWnd : public CWnd {
 public:
@@ -29,8 +29,8 @@ public:
     ~CFrameWnd() override;
 
     // Menu, accelerators, icon and title from resourceId, then the window.
-    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
-                   CCreateContext* context = nullptr);
+    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* parent = nullptr, CCreateContext* context = nullptr);
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     // WM_CREATE: creates the view from the creation context.
     virtual int OnCreate(CREATESTRUCTA* cs);
@@ -105,6 +105,6 @@ protected:
     // The dock sites, in layout order: top, bottom, left, right.
     std::vector<std::unique_ptr<CDockBar>> m_dockBars;
     bool m_bInMenu = false;
-    bool m_bCreated = false;   // WM_CREATE succeeded: the window owns this object
-    UINT m_nFlyById = 0;       // toolbar button under the mouse, or 0
+    bool m_bCreated = false;  // WM_CREATE succeeded: the window owns this object
+    UINT m_nFlyById = 0;      // toolbar button under the mouse, or 0
 };

@@ -3,8 +3,8 @@
 #pragma once
 
 // File commands
-#define ID_FILE_NEW 57600           // re-initialise the one document
-#define ID_FILE_OPEN 57601          // standard Open dialog
+#define ID_FILE_NEW 57600   // re-initialise the one document
+#define ID_FILE_OPEN 57601  // standard Open dialog
 #define ID_FILE_CLOSE 57602
 #define ID_FILE_SAVE 57603
 #define ID_FILE_SAVE_AS 57604
@@ -13,7 +13,7 @@
 #define ID_FILE_PRINT 57607
 #define ID_FILE_PRINT_DIRECT 57608
 #define ID_FILE_PRINT_PREVIEW 57609
-#define ID_FILE_MRU_FILE1 57616     // recent files: 57616 .. 57631
+#define ID_FILE_MRU_FILE1 57616  // recent files: 57616 .. 57631
 #define ID_FILE_MRU_LAST 57631
 
 // Edit commands (offered by keys only; nobody handles them)
@@ -38,7 +38,7 @@
 #define AFX_IDW_DOCKBAR_RIGHT 59421
 #define AFX_IDW_DOCKBAR_BOTTOM 59422
 #define AFX_IDW_DOCKBAR_FLOAT 59423
-#define AFX_IDW_PANE_FIRST 59648    // the frame's one view
+#define AFX_IDW_PANE_FIRST 59648  // the frame's one view
 
 // Status-bar indicators; each id is also the string that holds its text
 #define ID_SEPARATOR 0
@@ -50,14 +50,14 @@
 #define ID_INDICATOR_REC 59141
 
 // Strings
-#define AFX_IDS_APP_TITLE 57344     // application name
-#define AFX_IDS_IDLEMESSAGE 57345   // "Ready"
-#define AFX_IDS_SCFIRST 0xEF00      // system-command prompts: + ((SC_x - 0xF000) >> 4)
+#define AFX_IDS_APP_TITLE 57344    // application name
+#define AFX_IDS_IDLEMESSAGE 57345  // "Ready"
+#define AFX_IDS_SCFIRST 0xEF00     // system-command prompts: + ((SC_x - 0xF000) >> 4)
 #define AFX_IDS_PREVIEW_CLOSE 0xF000
-#define AFX_IDS_UNTITLED 0xF001     // default document title
-#define AFX_IDS_ALLFILTER 0xF002    // "All Files (*.*)"
-#define AFX_IDS_OPENFILE 0xF003     // "Open"
-#define AFX_IDS_SAVEFILE 0xF004     // "Save As"
+#define AFX_IDS_UNTITLED 0xF001   // default document title
+#define AFX_IDS_ALLFILTER 0xF002  // "All Files (*.*)"
+#define AFX_IDS_OPENFILE 0xF003   // "Open"
+#define AFX_IDS_SAVEFILE 0xF004   // "Save As"
 #define AFX_IDP_FAILED_TO_CREATE_DOC 0xF010
 #define AFX_IDP_FAILED_TO_OPEN_DOC 0xF011
 #define AFX_IDP_FAILED_TO_SAVE_DOC 0xF012

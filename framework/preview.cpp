@@ -11,11 +11,11 @@ const CRuntimeClass CPreviewView::kRuntimeClass = MakeRuntimeClass<CPreviewView,
 
 namespace {
 
-constexpr int kBarHeight = 30;       // the row of buttons above the page
+constexpr int kBarHeight = 30;  // the row of buttons above the page
 constexpr int kButtonWidth = 84;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 6;
-constexpr int kPageMargin = 16;      // grey around the page
+constexpr int kPageMargin = 16;  // grey around the page
 constexpr int kShadow = 3;
 constexpr char kPrintText[] = "&Print...";
 constexpr char kCloseText[] = "&Close";
@@ -64,7 +64,9 @@ PaperGeometry PaperOf(HDC printer)
 }  // namespace
 
 CPreviewView::CPreviewView(CView* printView, std::unique_ptr<CPrintInfo> info)
-    : m_pPrintView(printView), m_hPrintView(printView->m_hWnd), m_pFrame(printView->GetParentFrame()),
+    : m_pPrintView(printView),
+      m_hPrintView(printView->m_hWnd),
+      m_pFrame(printView->GetParentFrame()),
       m_pInfo(std::move(info))
 {
     // The preview answers for the document like the view, without being
@@ -124,10 +126,10 @@ void CPreviewView::CreateButtons()
     HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     int x = kButtonGap;
     for (const auto& b : buttons) {
-        HWND button = ::CreateWindowExA(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x,
-                                        (kBarHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight, m_hWnd,
-                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)),
-                                        AfxGetResourceHandle(), nullptr);
+        HWND button = ::CreateWindowExA(
+            0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x,
+            (kBarHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight, m_hWnd,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)), AfxGetResourceHandle(), nullptr);
         ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         x += kButtonWidth + kButtonGap;
     }
@@ -136,7 +138,7 @@ void CPreviewView::CreateButtons()
 CView* CPreviewView::LivePrintView() const
 {
     return ::IsWindow(m_hPrintView) && CWnd::FromHandlePermanent(m_hPrintView) == m_pPrintView ? m_pPrintView
-                                                                                             : nullptr;
+                                                                                               : nullptr;
 }
 
 void CPreviewView::Close()
@@ -187,8 +189,7 @@ bool CPreviewView::OnCmdMsg(UINT id, CCmdUI* ui)
         else if (id != ID_FILE_PRINT_PREVIEW)  // a second preview of the same page adds nothing
             CloseAndRun(id);
         return true;
-    default:
-        return CView::OnCmdMsg(id, ui);
+    default: return CView::OnCmdMsg(id, ui);
     }
 }
 
@@ -260,8 +261,7 @@ void CPreviewView::OnDraw(HDC dc)
 LRESULT CPreviewView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;  // OnDraw covers every pixel
+    case WM_ERASEBKGND: return 1;  // OnDraw covers every pixel
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(m_hWnd, &ps);
@@ -275,8 +275,7 @@ LRESULT CPreviewView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (CView* view = LivePrintView())
                 view->OnEndPrinting(m_pInfo->m_pd.hDC, m_pInfo.get());
         break;
-    default:
-        break;
+    default: break;
     }
     return CView::WindowProc(message, wParam, lParam);
 }

@@ -70,13 +70,14 @@ bool HasPrinter()
 {
     DWORD needed = 0;
     DWORD count = 0;
-    if (::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count))
+    if (::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                        &count))
         return count > 0;
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
         return false;
     std::vector<BYTE> buffer(needed);
-    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed, &needed,
-                         &count))
+    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed,
+                         &needed, &count))
         return false;
     return count > 0;
 }
@@ -91,7 +92,8 @@ HDC CreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode)
         return nullptr;
     const char* base = reinterpret_cast<const char*>(names);
     auto* mode = devMode ? static_cast<DEVMODEA*>(::GlobalLock(devMode)) : nullptr;
-    HDC dc = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, mode);
+    HDC dc = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset,
+                         base + names->wOutputOffset, mode);
     if (mode)
         ::GlobalUnlock(devMode);
     ::GlobalUnlock(devNames);
@@ -165,8 +167,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
         return TRUE;
     }
 
-    pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE |
-               PD_NOWARNING;
+    pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
+               PD_HIDEPRINTTOFILE | PD_NOWARNING;
     pd.hDevMode = CopyGlobal(app->m_hDevMode);
     pd.hDevNames = CopyGlobal(app->m_hDevNames);
     BOOL chosen = ::PrintDlgA(&pd);

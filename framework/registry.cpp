@@ -16,8 +16,8 @@ Key Open(HKEY root, const std::string& path, REGSAM access)
 Key Create(HKEY root, const std::string& path)
 {
     HKEY key = nullptr;
-    if (::RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                          &key, nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                          nullptr, &key, nullptr) != ERROR_SUCCESS)
         return Key{};
     return Key{key};
 }
@@ -42,8 +42,8 @@ bool ReadDword(const std::string& path, const std::string& name, DWORD& value)
 bool WriteDword(const std::string& path, const std::string& name, DWORD value)
 {
     Key key = Create(HKEY_CURRENT_USER, path);
-    return key && ::RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                                   sizeof value) == ERROR_SUCCESS;
+    return key && ::RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD,
+                                   reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
 }
 
 bool ReadString(const std::string& path, const std::string& name, std::string& value)
@@ -59,8 +59,8 @@ bool ReadString(const std::string& path, const std::string& name, std::string& v
         return false;
     std::vector<char> buf(size + 1, '\0');
     DWORD got = size;
-    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got) !=
-        ERROR_SUCCESS)
+    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
+                           &got) != ERROR_SUCCESS)
         return false;
     value.assign(buf.data());  // up to the first NUL, which may be missing in the data
     return true;
@@ -69,8 +69,9 @@ bool ReadString(const std::string& path, const std::string& name, std::string& v
 bool WriteString(const std::string& path, const std::string& name, const std::string& value)
 {
     Key key = Create(HKEY_CURRENT_USER, path);
-    return key && ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                   static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    return key &&
+           ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
 static bool DeleteChildren(HKEY key)

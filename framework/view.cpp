@@ -40,18 +40,13 @@ void CView::OnDestroy()
 LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITIALUPDATE:
-        OnInitialUpdate();
-        return 0;
-    case WM_DESTROY:
-        OnDestroy();
-        break;
+    case WM_INITIALUPDATE: OnInitialUpdate(); return 0;
+    case WM_DESTROY: OnDestroy(); break;
     case WM_MOUSEACTIVATE:
         if (CFrameWnd* frame = GetParentFrame())
             frame->SetActiveView(this);
         break;
-    default:
-        break;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

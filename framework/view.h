@@ -14,7 +14,7 @@ class CFrameWnd;
 // The state of one print job, as the view's printing steps see it.
 struct CPrintInfo {
     PRINTDLGA m_pd{};
-    bool m_bDirect = false;    // no dialog: the default or the chosen printer
+    bool m_bDirect = false;  // no dialog: the default or the chosen printer
     bool m_bPreview = false;
     bool m_bContinuePrinting = true;
     UINT m_nCurPage = 1;
@@ -40,11 +40,31 @@ public:
     virtual void OnDraw(HDC dc) = 0;
 
     // Printing, in the order the job calls them.
-    virtual BOOL OnPreparePrinting(CPrintInfo* info) { (void)info; return TRUE; }
-    virtual void OnBeginPrinting(HDC dc, CPrintInfo* info) { (void)dc; (void)info; }
-    virtual void OnPrepareDC(HDC dc, CPrintInfo* info) { (void)dc; (void)info; }
-    virtual void OnPrint(HDC dc, CPrintInfo* info) { (void)info; OnDraw(dc); }
-    virtual void OnEndPrinting(HDC dc, CPrintInfo* info) { (void)dc; (void)info; }
+    virtual BOOL OnPreparePrinting(CPrintInfo* info)
+    {
+        (void)info;
+        return TRUE;
+    }
+    virtual void OnBeginPrinting(HDC dc, CPrintInfo* info)
+    {
+        (void)dc;
+        (void)info;
+    }
+    virtual void OnPrepareDC(HDC dc, CPrintInfo* info)
+    {
+        (void)dc;
+        (void)info;
+    }
+    virtual void OnPrint(HDC dc, CPrintInfo* info)
+    {
+        (void)info;
+        OnDraw(dc);
+    }
+    virtual void OnEndPrinting(HDC dc, CPrintInfo* info)
+    {
+        (void)dc;
+        (void)info;
+    }
     // The standard print dialog (or, for direct printing, the printer
     // without it); false when cancelled or when there is no printer.
     BOOL DoPreparePrinting(CPrintInfo* info);
@@ -58,7 +78,8 @@ public:
 
     // The printer names of the command line's print-to form, for the next
     // direct print.
-    static void SetPrintToNames(const std::string& printer, const std::string& driver, const std::string& port);
+    static void SetPrintToNames(const std::string& printer, const std::string& driver,
+                                const std::string& port);
 
 protected:
     friend class CDocument;

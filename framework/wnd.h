@@ -14,7 +14,7 @@ inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam: string id, or lP
 inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;   // wParam: disable commands nobody handles
 inline constexpr UINT WM_INITIALUPDATE = 0x0364;     // sent to views
 inline constexpr UINT WM_REFLECT_BASE = 0xBC00;      // + message: reflected to the child
-inline constexpr UINT WM_CTLCOLOR = 0x0019;         // all WM_CTLCOLORxxx, reflected as one
+inline constexpr UINT WM_CTLCOLOR = 0x0019;          // all WM_CTLCOLORxxx, reflected as one
 inline constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOR;  // 0xBC19
 
 class CFrameWnd;
@@ -50,7 +50,11 @@ public:
 
     // Offered every queued message before it is dispatched, from the
     // window it is for up to the main window. True eats the message.
-    virtual BOOL PreTranslateMessage(MSG* msg) { (void)msg; return FALSE; }
+    virtual BOOL PreTranslateMessage(MSG* msg)
+    {
+        (void)msg;
+        return FALSE;
+    }
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The message being handled, to the window's previous procedure.
@@ -66,7 +70,10 @@ public:
     // A reflected message (WM_REFLECT_BASE + message); true when handled.
     virtual bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
-        (void)reflected; (void)wParam; (void)lParam; (void)result;
+        (void)reflected;
+        (void)wParam;
+        (void)lParam;
+        (void)result;
         return false;
     }
     // The last message a window receives has been handled.
@@ -88,7 +95,10 @@ public:
     void ClientToScreen(RECT* r) const;
     void SetWindowText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
     std::string GetWindowText() const;
-    void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE) const { ::MoveWindow(m_hWnd, x, y, cx, cy, repaint); }
+    void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE) const
+    {
+        ::MoveWindow(m_hWnd, x, y, cx, cy, repaint);
+    }
     void Invalidate(BOOL erase = TRUE) const { ::InvalidateRect(m_hWnd, nullptr, erase); }
     HWND SetFocus() const { return ::SetFocus(m_hWnd); }
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
