@@ -28,8 +28,8 @@ bool CHoltscanApp::OnCmdMsg(UINT id, CCmdUI* ui)
 
 BOOL CHoltscanApp::InitInstance()
 {
-    AfxEnableControlContainer();
-    Enable3dControlsStatic();
+    // Dialogs host no ActiveX controls and Win32 draws 3-D controls
+    // itself, so start-up begins with the profile.
     SetRegistryKey("Kelderwick");
     LoadStdProfileSettings(4);
 

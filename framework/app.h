@@ -67,9 +67,6 @@ public:
     // window, then to the main window's accelerators.
     virtual BOOL PreTranslateMessage(MSG* msg);
 
-    // Every system this runs on draws dialog controls in 3-D itself, so
-    // there is nothing to switch on; kept for the order of start-up.
-    BOOL Enable3dControlsStatic() { return TRUE; }
     void SetRegistryKey(const char* key);
     void LoadStdProfileSettings(UINT maxMRU = 4);
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
@@ -114,12 +111,6 @@ private:
     POINT m_ptLastMouse{-1, -1};
     UINT m_nLastMouseMsg = 0;
 };
-
-// No dialog of this framework hosts ActiveX controls; nothing to set up.
-inline BOOL AfxEnableControlContainer()
-{
-    return TRUE;
-}
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetResourceHandle();
