@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6:
             view.ApplyColumnWidths();
             for (std::size_t i = 0; i < view.columns.size(); ++i)
-                FUZZ_CHECK(view.columns[i].width == static_cast<std::uint16_t>(view.m_colWidths[i]));
+                FUZZ_CHECK(view.columns[i].width ==
+                           static_cast<std::uint16_t>(std::min(view.m_colWidths[i], kWidestColumn)));
             break;
         case 7: {
             const std::size_t writesBefore = view.writes.size();

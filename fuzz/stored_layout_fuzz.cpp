@@ -2,6 +2,7 @@
 // an arbitrary column order reported by the list.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < count; ++i) {
         FUZZ_CHECK(view.reads[2 * i] == WidthValueName(i) && view.reads[2 * i + 1] == OrderValueName(i));
         const auto width = stored.find(WidthValueName(i));
-        const int expected = width == stored.end() ? view.m_colWidths[i] : width->second;
+        const int measured = std::min(view.m_colWidths[i], kWidestColumn);
+        const int expected = width == stored.end() || !IsListWidth(width->second) ? measured : width->second;
         FUZZ_CHECK(view.columns[i].width == static_cast<std::uint16_t>(expected));
     }
     std::vector<int> asRead(count);

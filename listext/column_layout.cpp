@@ -1,6 +1,7 @@
 // Tracked column widths, the first-update sequence and the stored layout.
 #include "listext/column_layout.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "winlist/row_rule.h"
@@ -92,8 +93,11 @@ void ColumnLayout::ResetColumns()
 
 void ColumnLayout::ApplyColumnWidths()
 {
+    // A text of a megabyte measures millions of pixels, which would wrap
+    // round in the list's 16 bits to any width at all; the column gets the
+    // widest the list takes instead.
     for (std::size_t i = 0; i < m_colWidths.size(); ++i)
-        ListSetColumnWidth(static_cast<int>(i), m_colWidths[i]);
+        ListSetColumnWidth(static_cast<int>(i), std::min(m_colWidths[i], kWidestColumn));
 }
 
 void ColumnLayout::SetupColumns()
@@ -113,8 +117,13 @@ void ColumnLayout::RunInitialUpdate()
         const int count = static_cast<int>(m_colWidths.size());
         std::vector<int> order(count);
         for (int i = 0; i < count; ++i) {
-            // A stored width wins; the measured one is only the default.
-            ListSetColumnWidth(i, ProfileGetInt(m_profileSection, WidthValueName(i), ListGetColumnWidth(i)));
+            // A stored width wins; the measured one is only the default. A
+            // stored width the list would read as a size-to-fit code cannot
+            // have come from this program: it is damage, and the measured
+            // width stays.
+            const int measured = ListGetColumnWidth(i);
+            const int stored = ProfileGetInt(m_profileSection, WidthValueName(i), measured);
+            ListSetColumnWidth(i, IsListWidth(stored) ? stored : measured);
             order[i] = ProfileGetInt(m_profileSection, OrderValueName(i), i);
         }
         // A partly stored or damaged order would leave headers over the

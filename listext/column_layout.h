@@ -33,6 +33,14 @@ std::string OrderValueName(int column);
 // True when order holds each of 0 .. order.size()-1 exactly once.
 bool IsColumnArrangement(const std::vector<int>& order) noexcept;
 
+// The list takes the low 16 bits of a width; from 0x8000 up it reads them
+// as negative, as one of its size-to-fit codes. The widest real width:
+inline constexpr int kWidestColumn = 0x7FFF;
+constexpr bool IsListWidth(int width) noexcept
+{
+    return (static_cast<unsigned>(width) & 0xFFFFu) <= static_cast<unsigned>(kWidestColumn);
+}
+
 class ColumnLayout {
 public:
     virtual ~ColumnLayout() = default;
