@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them under Wine in a Wine prefix of their
+# own (build/benchprefix), so other programs' windows do not count; prints a
+# short table and writes it to build/bench/results.md.
+#
+#   bash bench/run.sh [--runs N]      (N: runs of each side, default 7)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+runs=7
+if [ "${1:-}" = "--runs" ] && [ -n "${2:-}" ]; then runs=$2; fi
+
+if [ ! -f build/cross/build.ninja ]; then
+  bash tools/build.sh cross
+fi
+echo "bench: building" >&2
+cmake --build build/cross --target bench >/dev/null
+
+export WINEPREFIX="$root/build/benchprefix"
+. tools/wine-env.sh
+unset DISPLAY
+xvfb_ensure >&2
+wine_prefix_init >&2
+
+bin="$root/build/cross/bin"
+benchdir="$root/build/cross/bench"
+exe_dos="Z:${bin//\//\\}\\Holtscan.exe"
+out="$root/build/bench"
+mkdir -p "$out"
+results="$out/results.md"
+
+size=$(stat -c %s "$bin/Holtscan.exe")
+stripped=$(mktemp)
+i686-w64-mingw32-strip -o "$stripped" "$bin/Holtscan.exe"
+stripped_size=$(stat -c %s "$stripped")
+rm -f "$stripped"
+if i686-w64-mingw32-objdump -h "$bin/Holtscan.exe" | grep -q '\.debug_'; then
+  symbols="carries symbols"
+else
+  symbols="stripped"
+fi
+minimal_size=$(stat -c %s "$benchdir/minimal_list.exe")
+
+echo "bench: the fill (a few minutes)" >&2
+fill=$(wine "$benchdir/fill_bench.exe" "$exe_dos" --runs "$runs" --phases | tr -d '\r')
+echo "bench: start-up and memory" >&2
+launch=$(wine "$benchdir/launch_bench.exe" "$exe_dos" --runs "$((runs + 2))" | tr -d '\r')
+
+{
+  echo "# Holtscan benchmarks"
+  echo
+  echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(wine --version 2>/dev/null), a Wine prefix of its own."
+  echo
+  echo "$fill"
+  echo
+  echo "$launch"
+  echo
+  echo "Size of the executable:"
+  echo
+  echo "| file | bytes | |"
+  echo "|---|---:|---|"
+  echo "| Holtscan.exe | $size | $symbols |"
+  echo "| Holtscan.exe, stripped | $stripped_size | |"
+  echo "| minimal_list.exe | $minimal_size | |"
+} >"$results"
+
+cat "$results"
+echo "bench: written to $results" >&2
+
+# The prefix's own programs end once ours have; then its display can go.
+timeout 60 wineserver -w 2>/dev/null || true
+if [ -n "${HOLTSCAN_XVFB_PID:-}" ]; then kill "$HOLTSCAN_XVFB_PID" 2>/dev/null || true; fi
