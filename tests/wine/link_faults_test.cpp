@@ -1,0 +1,106 @@
+// The link opener with targets and registered commands at and past the
+// sizes its buffers were once made for, against Wine's real shell, registry
+// and launcher, with the command recorder registered for ".htm".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "about/link_opener.h"
+#include "fixtures/link_handlers.h"
+#include "support/process.h"
+
+namespace {
+
+using linktest::kUnhandledTarget;
+
+std::string RecorderPath()
+{
+    return e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
+}
+
+class LinkFaults : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_lock.Owned());
+        char temp[MAX_PATH] = "";
+        ::GetTempPathA(MAX_PATH, temp);
+        m_log = std::string(temp) + e2e::UniqueName("holtscan-link-faults") + ".log";
+        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, m_log.c_str());
+        ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", m_class));
+    }
+    void TearDown() override
+    {
+        linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, m_class);
+        ::DeleteFileA(m_log.c_str());
+        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
+    }
+
+    void RegisterOpenCommand(const std::string& command)
+    {
+        ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command));
+    }
+    std::vector<std::string> Recorded()
+    {
+        EXPECT_TRUE(linktest::WaitForRecorders(::GetCurrentProcessId())) << "a recorder did not end";
+        return linktest::RecordedLines(m_log);
+    }
+
+    linktest::HandlerLock m_lock;
+    linktest::SavedClassKey m_savedHtm{".htm"};
+    std::string m_log;
+    const std::string m_class = e2e::UniqueName("HoltscanTest.LinkFaults");
+};
+
+// "<recorder>" --pad=xxx... "%1", exactly `length` characters.
+std::string PaddedCommand(size_t length, const std::string& placeholder)
+{
+    const std::string head = "\"" + RecorderPath() + "\" --pad=";
+    return head + std::string(length - head.size() - placeholder.size(), 'x') + placeholder;
+}
+
+TEST_F(LinkFaults, LongTargetsReachALongCommandWhole)
+{
+    const std::string target =
+        std::string(kUnhandledTarget) + "/" + std::string(2000 - 1 - std::strlen(kUnhandledTarget), 't');
+    ASSERT_EQ(target.size(), 2000u);
+    const std::string quoted = PaddedCommand(259, " \"%1\"");
+    const std::string bare = PaddedCommand(259, "");
+    ASSERT_EQ(quoted.size(), 259u);
+    const struct {
+        const char* name;
+        std::string command;
+        std::string launched;
+    } cases[] = {
+        // Cut at the quoted placeholder: the blank before it stays.
+        {"259-character command with a placeholder", quoted, quoted.substr(0, quoted.size() - 4) + " " + target},
+        {"259-character command without one", bare, bare + " " + target},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileA(m_log.c_str());
+        RegisterOpenCommand(c.command);
+        EXPECT_GT(OpenTarget(target.c_str(), SW_SHOWNORMAL), 32);
+        const auto lines = Recorded();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0] == c.launched) << "launched " << lines[0].size() << " characters, not "
+                                            << c.launched.size();
+    }
+}
+
+TEST_F(LinkFaults, ATargetPastTheLaunchersLimitFailsWithACode)
+{
+    // A command line holds at most 32,767 characters; the launcher must say
+    // no rather than cut the target or fall over.
+    const std::string target = std::string(kUnhandledTarget) + "/" + std::string(40000, 'l');
+    RegisterOpenCommand(PaddedCommand(259, " \"%1\""));
+    const int result = OpenTarget(target.c_str(), SW_SHOWNORMAL);
+    EXPECT_GE(result, 0);
+    EXPECT_LE(result, 32);
+    EXPECT_TRUE(Recorded().empty());
+}
+
+}  // namespace
