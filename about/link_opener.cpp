@@ -13,6 +13,13 @@ class Win32LinkPlatform final : public holtscan::LinkPlatform {
 public:
     int ShellOpen(const std::string& target, int showCmd) override
     {
+        // Wine's shell overruns a buffer of its own on a target of about a
+        // thousand characters (983 and more, URL or path), and the process
+        // dies. A target that long is refused here as one the shell cannot
+        // find, so that the registered program is given it instead.
+        constexpr size_t kLongestShellTarget = 900;
+        if (target.size() > kLongestShellTarget)
+            return SE_ERR_FNF;
         return static_cast<int>(reinterpret_cast<INT_PTR>(
             ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, showCmd)));
     }

@@ -1,6 +1,7 @@
 // The link opener with targets and registered commands at and past the
 // sizes its buffers were once made for, against Wine's real shell, registry
-// and launcher, with the command recorder registered for ".htm".
+// and launcher, with the command recorder registered for ".htm". A target
+// of 2,000 characters used to take the whole process down inside the shell.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -91,13 +92,19 @@ TEST_F(LinkFaults, LongTargetsReachALongCommandWhole)
     }
 }
 
-TEST_F(LinkFaults, ATargetPastTheLaunchersLimitFailsWithACode)
+TEST_F(LinkFaults, TargetsNoProgramTakesFailWithACode)
 {
-    // A command line holds at most 32,767 characters; the launcher must say
-    // no rather than cut the target or fall over.
-    const std::string target = std::string(kUnhandledTarget) + "/" + std::string(40000, 'l');
+    // The shell is not given a target this long (Wine's overruns a buffer
+    // on it); without a registered command its refusal is the result.
+    const std::string target = std::string(kUnhandledTarget) + "/" + std::string(2000, 'n');
+    EXPECT_EQ(OpenTarget(target.c_str(), SW_SHOWNORMAL), SE_ERR_FNF);
+    EXPECT_TRUE(Recorded().empty());
+
+    // A command line holds at most 32,767 characters; the launcher says no
+    // rather than cut the target.
+    const std::string huge = std::string(kUnhandledTarget) + "/" + std::string(40000, 'l');
     RegisterOpenCommand(PaddedCommand(259, " \"%1\""));
-    const int result = OpenTarget(target.c_str(), SW_SHOWNORMAL);
+    const int result = OpenTarget(huge.c_str(), SW_SHOWNORMAL);
     EXPECT_GE(result, 0);
     EXPECT_LE(result, 32);
     EXPECT_TRUE(Recorded().empty());
