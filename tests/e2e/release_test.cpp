@@ -239,8 +239,13 @@ TEST(ReleaseProbe, HoltscanStartsAndListsItsOwnWindow)
     ASSERT_TRUE(app.Start(exe, {}));
     const HWND frame = WaitForTopLevel(app.Id(), "HoltscanFrame", Duration(60000));
     ASSERT_NE(frame, nullptr);
-    const HWND list = GetDlgItem(frame, 59648);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(frame) && lv::RowCount(list) > 0; }, Duration(60000)));
+    HWND list = nullptr;  // made by the frame's creation, after the frame is listed
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            list = GetDlgItem(frame, 59648);
+            return list && IsWindowVisible(frame) && lv::RowCount(list) > 0;
+        },
+        Duration(60000)));
     EXPECT_EQ(WindowTitle(frame), "Holtscan");
     const auto data = lv::AllItemData(list);
     EXPECT_NE(std::find(data.begin(), data.end(), reinterpret_cast<LPARAM>(frame)), data.end());

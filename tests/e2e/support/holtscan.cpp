@@ -31,8 +31,9 @@ bool Holtscan::Launch(const std::vector<std::string>& args)
         ADD_FAILURE() << "Holtscan shows no window of class " << kFrameClass;
         return false;
     }
-    m_list = GetDlgItem(m_frame, kListId);
-    if (!m_list) {
+    // The frame is listed as soon as it exists, before its creation has
+    // made the view.
+    if (!WaitUntil([&] { return (m_list = GetDlgItem(m_frame, kListId)) != nullptr; })) {
         ADD_FAILURE() << "the main window has no child " << kListId;
         return false;
     }
