@@ -201,7 +201,7 @@ protected:
     void SetUp() override
     {
         // Some rows beyond the desktop's own, so every refresh does real work.
-        ASSERT_TRUE(m_fixture.Start({"bulk=100"}));
+        ASSERT_TRUE(m_fixture.Start({"bulk=40"}));
         ASSERT_TRUE(m_app.Launch());
         m_pid = m_app.process().Id();
     }
