@@ -350,7 +350,13 @@ protected:
                     // The bar catches up with the selection when the program next idles.
                     PostMessageA(m_frame, WM_NULL, 0, 0);
                     WaitUntil([&] { return SendMessageA(m_toolbar, TB_ISBUTTONENABLED, command.id, 0) != 0; });
-                    ClickAt(CenterOf(tb::ButtonScreenRect(m_toolbar, static_cast<int>(i))));
+                    // Fixture windows just shown may still be coming up over the bar.
+                    const POINT at = CenterOf(tb::ButtonScreenRect(m_toolbar, static_cast<int>(i)));
+                    if (!WaitUntil([&] { return WindowFromPoint(at) == m_toolbar || !BringToFront(m_frame); })) {
+                        ADD_FAILURE() << "the toolbar stays covered";
+                        return false;
+                    }
+                    ClickAt(at);
                     return true;
                 }
             }
