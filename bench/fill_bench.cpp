@@ -289,6 +289,9 @@ struct Result {
     int rows = 0;
     int programRows = 0;
     double raw = 0, program = 0, fill = 0, paint = 0, unsuspended = 0;
+    // Medians of each run's own ratio: a run's sides are measured back to
+    // back, so a machine that slows down between runs shifts no ratio.
+    double programRatio = 0, fillRatio = 0;
 };
 
 Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended)
@@ -315,7 +318,7 @@ Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended
     TimeRaw(&rows);
     program.Refresh();
     host.Refresh(&paint);
-    std::vector<double> raws, programs, fills, paints, unsuspended;
+    std::vector<double> raws, programs, fills, paints, unsuspended, programRatios, fillRatios;
     const int unsuspendedRuns = withUnsuspended ? (runs < 3 ? runs : 3) : 0;
     for (int i = 0; i < runs; ++i) {
         if (i % 2 == 0) {
@@ -329,6 +332,8 @@ Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended
             programs.push_back(program.Refresh());
             raws.push_back(TimeRaw(&rows));
         }
+        programRatios.push_back(programs.back() / raws.back());
+        fillRatios.push_back(fills.back() / raws.back());
         if (i < unsuspendedRuns)
             unsuspended.push_back(UnsuspendedFill(host));
     }
@@ -340,6 +345,8 @@ Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended
     r.fill = bench::Median(fills);
     r.paint = bench::Median(paints);
     r.unsuspended = bench::Median(unsuspended);
+    r.programRatio = bench::Median(programRatios);
+    r.fillRatio = bench::Median(fillRatios);
     return r;
 }
 
@@ -410,14 +417,15 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < counts.size(); ++i)
         results.push_back(Measure(exe, counts[i], runs, i == 0));
 
-    std::printf("Refresh against the raw walk, median of %d interleaved runs, ms:\n\n", runs);
+    std::printf("Refresh against the raw walk, medians of %d interleaved runs, ms; each ratio is the median\n"
+                "of the runs' own ratios:\n\n",
+                runs);
     std::printf("| windows | other windows | rows | raw walk | Holtscan.exe refresh | ratio | hosted view fill | ratio "
                 "| paint after |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Result& r : results)
         std::printf("| %d | %d | %d | %.1f | %.1f | %.2fx | %.1f | %.2fx | %.1f |\n", r.count, r.others,
-                    r.programRows, r.raw, r.program, r.raw > 0 ? r.program / r.raw : 0.0, r.fill,
-                    r.raw > 0 ? r.fill / r.raw : 0.0, r.paint);
+                    r.programRows, r.raw, r.program, r.programRatio, r.fill, r.fillRatio, r.paint);
     if (results.size() >= 2 && results.front().raw > 0 && results.front().program > 0) {
         const Result& a = results.front();
         const Result& b = results.back();

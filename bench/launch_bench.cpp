@@ -166,11 +166,18 @@ int main(int argc, char** argv)
             ::Sleep(200);
         }
     }
+    // A run's two starts are back to back; the median of their ratios does
+    // not move with a machine that slows down between runs.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < base.size(); ++i)
+        ratios.push_back(ours[i] / base[i]);
     const double o = bench::Median(ours), b = bench::Median(base);
-    std::printf("Start-up to the painted, filled main window, median of %d interleaved runs, ms:\n\n", runs);
+    std::printf("Start-up to the painted, filled main window, medians of %d interleaved runs, ms; the ratio is\n"
+                "the median of the runs' own ratios:\n\n",
+                runs);
     std::printf("| program | rows | start-up | ratio |\n|---|---:|---:|---:|\n");
     std::printf("| minimal_list.exe (empty report list) | 0 | %.0f | 1.00x |\n", b);
-    std::printf("| Holtscan.exe | %d | %.0f | %.2fx |\n", ourRows, o, b > 0 ? o / b : 0.0);
+    std::printf("| Holtscan.exe | %d | %.0f | %.2fx |\n", ourRows, o, bench::Median(ratios));
 
     // Memory, with the desktop as it is and with 5,000 more windows.
     double startWith5000 = 0;
