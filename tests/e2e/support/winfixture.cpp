@@ -46,8 +46,10 @@ bool WinFixture::Start(const std::vector<std::string>& windowArgs)
     bool up = m_process.Start(BinPath("winfixture.exe"), args);
     if (up) {
         HANDLE waitFor[] = {ready, m_process.Handle()};
-        up = WaitForMultipleObjects(2, waitFor, FALSE, static_cast<DWORD>(kDefaultTimeout.count())) ==
-             WAIT_OBJECT_0;
+        // Thousands of windows take a while on a small or busy machine; the
+        // wait ends as soon as they are up.
+        constexpr DWORD kStartBoundMs = 180000;
+        up = WaitForMultipleObjects(2, waitFor, FALSE, kStartBoundMs) == WAIT_OBJECT_0;
         if (!up) {
             ADD_FAILURE() << "winfixture did not get its windows up";
         }
