@@ -256,6 +256,25 @@ bool MakeReadOnly(const std::string& path, bool readOnly)
     return ok;
 }
 
+// The rights given back whatever happens, so the profile can be removed.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(std::string path) : m_path(std::move(path)), m_made(MakeReadOnly(m_path, true)) {}
+    ~ReadOnlyKey()
+    {
+        if (m_made) {
+            MakeReadOnly(m_path, false);
+        }
+    }
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    std::string m_path;
+    bool m_made;
+};
+
 TEST(Faults, AProfileThatCannotBeWrittenIsReadAndLeftAsItWas)
 {
     {
@@ -263,7 +282,8 @@ TEST(Faults, AProfileThatCannotBeWrittenIsReadAndLeftAsItWas)
         reg::CleanProfile profile;
         WriteWidths({150, 61, 82, 93});
         WriteOrder({3, 2, 1, 0});
-        ASSERT_TRUE(MakeReadOnly(reg::kLayoutKey, true));
+        const ReadOnlyKey readOnly(reg::kLayoutKey);
+        ASSERT_TRUE(readOnly.Made());
         Holtscan app;
         ASSERT_TRUE(app.Launch());
         EXPECT_EQ(lv::ColumnWidths(app.List()), (std::vector<int>{150, 61, 82, 93}));
@@ -272,7 +292,6 @@ TEST(Faults, AProfileThatCannotBeWrittenIsReadAndLeftAsItWas)
         EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
         EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, "0_width"), std::optional<DWORD>(150));
         EXPECT_EQ(reg::ValueNames(reg::kLayoutKey).size(), 8u);
-        ASSERT_TRUE(MakeReadOnly(reg::kLayoutKey, false));
     }
     {
         // Under a volatile key no lasting key can be made: every write fails.
