@@ -585,6 +585,10 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
         const auto bands = ReadMenuBands(popup);
         ASSERT_GT(bands.size(), static_cast<size_t>(kMaximize.position));
         const MenuBand& item = bands[static_cast<size_t>(kMaximize.position)];
+        // The pointer may already rest where the last route's menu had this
+        // item; it has to move onto the item for the menu to highlight it.
+        MoveMouseTo({rect.right + 20, rect.bottom + 20});
+        Settle();
         MoveMouseTo({rect.left + (rect.right - rect.left) / 2, rect.top + (item.top + item.bottom) / 2});
         EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_app.StatusBar(), 0) == maximizePrompt; }))
             << sb::Text(m_app.StatusBar(), 0);
