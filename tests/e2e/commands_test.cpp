@@ -239,10 +239,10 @@ std::string PromptOf(int command)
 class WindowCommands : public testing::Test {
 protected:
     // Starts the fixture windows first, so that the program's first fill lists them.
-    void StartWith(const std::vector<std::string>& specs)
+    void StartWith(const std::vector<std::string>& windowArgs)
     {
-        if (!specs.empty()) {
-            ASSERT_TRUE(m_fixture.Start(specs));
+        if (!windowArgs.empty()) {
+            ASSERT_TRUE(m_fixture.Start(windowArgs));
         }
         ASSERT_TRUE(m_app.Launch());
         m_list = m_app.List();
