@@ -141,8 +141,17 @@ TEST_F(SampleList, KeysAndMouseReachTheForegroundWindow)
     EXPECT_TRUE(WaitUntil([&] { return lv::ColumnWidths(m_list)[1] > before; }));
 
     // The menu bar through keys: its popup shows, the prompts follow the highlight.
-    PressKey('F', {VK_MENU});
-    const HWND popup = WaitForPopupMenu(m_frame);
+    // Right after mouse drags Wine may drop the first Alt+letter; a person
+    // would press it again.
+    HWND popup = nullptr;
+    for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+        ASSERT_TRUE(BringToFront(m_frame));
+        PressKey('F', {VK_MENU});
+        popup = WaitForPopupMenu(m_frame, Duration(3000));
+        if (!popup) {
+            PressKey(VK_ESCAPE);
+        }
+    }
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 0) == "Prompt 100"; })) << sb::Text(m_status, 0);
     PressKey(VK_DOWN);
