@@ -382,9 +382,7 @@ protected:
     {
         OpenPopup open;
         MoveMouseTo(QuietPoint());
-        EXPECT_TRUE(BringToFront(m_app.Frame()));
-        PressKey(letter, {VK_MENU});
-        open.window = WaitForPopupMenu(m_app.Frame());
+        open.window = OpenMenuBarPopup(m_app.Frame(), letter);
         if (!open.window) {
             ADD_FAILURE() << "no pop-up for Alt+" << static_cast<char>(letter);
             return open;
@@ -427,9 +425,7 @@ protected:
     void ChooseViewToolbar()
     {
         MoveMouseTo(QuietPoint());
-        ASSERT_TRUE(BringToFront(m_app.Frame()));
-        PressKey('V', {VK_MENU});
-        ASSERT_NE(WaitForPopupMenu(m_app.Frame()), nullptr);
+        ASSERT_NE(OpenMenuBarPopup(m_app.Frame(), 'V'), nullptr);
         PressKey('T');
         EXPECT_TRUE(WaitForNoPopupMenu(m_app.Frame()));
     }
@@ -512,9 +508,7 @@ TEST_F(Frame, MenuBarHasTheFourPopupsWithTheirItemsAndIds)
     for (const Live& l : live) {
         SCOPED_TRACE(std::string(1, static_cast<char>(l.letter)));
         MoveMouseTo(QuietPoint());
-        ASSERT_TRUE(BringToFront(m_app.Frame()));
-        PressKey(l.letter, {VK_MENU});
-        EXPECT_NE(WaitForPopupMenu(m_app.Frame()), nullptr);
+        EXPECT_NE(OpenMenuBarPopup(m_app.Frame(), l.letter), nullptr);
         EXPECT_TRUE(WaitUntil([&] { return Status() == l.firstPrompt; })) << Status();
         CloseMenus();
     }

@@ -1,6 +1,8 @@
 // Menu structure from resources, live popups found by their window class.
 #include "support/menus.h"
 
+#include "support/input.h"
+
 #include <gtest/gtest.h>
 
 #include "support/desktop.h"
@@ -68,6 +70,21 @@ HWND WaitForPopupMenu(HWND owner, Duration timeout)
 bool WaitForNoPopupMenu(HWND owner, Duration timeout)
 {
     return WaitUntil([&] { return FindVisibleOwnedBy(owner, kPopupMenuClass) == nullptr; }, timeout);
+}
+
+HWND OpenMenuBarPopup(HWND owner, WORD letter, int attempts)
+{
+    for (int i = 0; i < attempts; ++i) {
+        if (!BringToFront(owner)) {
+            continue;
+        }
+        PressKey(letter, {VK_MENU});
+        if (HWND popup = WaitForPopupMenu(owner, Duration(3000))) {
+            return popup;
+        }
+        PressKey(VK_ESCAPE);  // out of a menu bar left in its keyboard mode
+    }
+    return nullptr;
 }
 
 }  // namespace e2e

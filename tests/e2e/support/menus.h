@@ -30,6 +30,10 @@ std::vector<MenuItem> MenuFromResources(const std::string& exePath, int menuId);
 
 // The popup menu window ("#32768") that the owner's thread shows, once it is visible.
 HWND WaitForPopupMenu(HWND owner, Duration timeout = kDefaultTimeout);
+// Opens a pop-up of owner's menu bar with Alt and its letter, as a person
+// would, pressing again when Wine drops the press (it does at times right
+// after the pointer moved). The pop-up, or null.
+HWND OpenMenuBarPopup(HWND owner, WORD letter, int attempts = 3);
 // True once the owner's thread shows no popup menu any more.
 bool WaitForNoPopupMenu(HWND owner, Duration timeout = kDefaultTimeout);
 
