@@ -54,6 +54,8 @@ int ColumnLayout::AppendRow()
     const int row = ListInsertItem(ListItemCount());
     if (row >= m_rowsKnown)
         m_rowsKnown = row + 1;
+    m_freshRow = row;
+    m_freshCellsSet.assign(row >= 0 ? m_colWidths.size() : 0, false);
     return row;
 }
 
@@ -68,7 +70,14 @@ void ColumnLayout::SetCell(int row, int column, std::string_view text)
     if (row < 0 || row >= m_rowsKnown)
         return;
     const std::string_view cell = TrimTrailing(text);
-    ListSetItemText(row, column, std::string(cell));
+    // A new row's cells are empty already; most state cells are, and
+    // setting them again was a tenth of a fill under Wine.
+    const bool fresh = row == m_freshRow && static_cast<std::size_t>(column) < m_freshCellsSet.size() &&
+                       !m_freshCellsSet[column];
+    if (fresh)
+        m_freshCellsSet[column] = true;
+    if (!(fresh && cell.empty()))
+        ListSetItemText(row, column, std::string(cell));
     const int width = MeasureWithMargin(cell);
     if (width > m_colWidths[column])
         m_colWidths[column] = width;
@@ -77,14 +86,14 @@ void ColumnLayout::SetCell(int row, int column, std::string_view text)
 void ColumnLayout::DeleteAllRows()
 {
     ListDeleteAllItems();
-    m_rowsKnown = 0;
+    ForgetRowCount();
 }
 
 void ColumnLayout::ResetColumns()
 {
     const int count = static_cast<int>(m_colWidths.size());
     ListDeleteAllItems();
-    m_rowsKnown = 0;
+    ForgetRowCount();
     m_colWidths.clear();
     // From the last to the first, so no column index shifts under the loop.
     for (int i = count - 1; i >= 0; --i)

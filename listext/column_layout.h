@@ -69,7 +69,12 @@ protected:
     void SaveLayout();
     // Rows have gone by other means than DeleteAllRows (a deleting message
     // that reached the list); SetCell asks the list for its count again.
-    void ForgetRowCount() noexcept { m_rowsKnown = 0; }
+    void ForgetRowCount() noexcept
+    {
+        m_rowsKnown = 0;
+        m_freshRow = -1;
+        m_freshCellsSet.clear();
+    }
 
     // The list control, by column index.
     virtual int ListInsertColumn(int index, int format, const std::string& title) = 0;
@@ -107,6 +112,10 @@ private:
     // Rows 0 .. m_rowsKnown-1 are known to exist, so SetCell asks the list
     // for its count only for a row beyond them.
     int m_rowsKnown = 0;
+    // The row AppendRow added last, and which of its cells have been set
+    // since; an unset cell of it is still empty in the list.
+    int m_freshRow = -1;
+    std::vector<bool> m_freshCellsSet;
 };
 
 }  // namespace holtscan

@@ -26,6 +26,7 @@ public:
     using ColumnLayout::m_firstUpdate;
     using ColumnLayout::RunInitialUpdate;
     using ColumnLayout::SaveLayout;
+    using ColumnLayout::ForgetRowCount;
 
     struct Column {
         int format;
@@ -313,15 +314,38 @@ TEST(ColumnLayout, LaterUpdatesGrowTrackedWidthsButLeaveTheScreenAlone)
     EXPECT_EQ(view.Widths(), (std::vector<int>{Tracked("Ttl"), 300}));
     EXPECT_EQ(view.order, (std::vector<int>{1, 0}));
     const std::vector<std::string> expected = {
-        "fill",       "delete all rows", "insert row 0", "text 0,0 a much wider title",
-        "text 0,1 b", "insert row 1",    "text 1,0 a",   "text 1,1 ",
-        "lock",       "set style 0x31",  "unlock",       "set style 0x31",
+        "fill",       "delete all rows", "insert row 0",   "text 0,0 a much wider title",
+        "text 0,1 b", "insert row 1",    "text 1,0 a",     "lock",
+        "set style 0x31", "unlock",      "set style 0x31",
     };
     EXPECT_EQ(view.log, expected);
 
     // A narrower text lowers nothing.
     view.SetCell(0, 0, "x");
     EXPECT_EQ(view.m_colWidths[0], Tracked("a much wider title"));
+}
+
+TEST(ColumnLayout, EmptyCellsOfANewRowAreNotSentAgain)
+{
+    FakeView view;
+    Prepare(view, {"Ttl", "B"});
+    view.RunInitialUpdate();
+    view.log.clear();
+
+    const int first = view.AppendRow();
+    view.SetCell(first, 1, "  ");       // still empty: nothing to send
+    view.SetCell(first, 0, "x");
+    view.SetCell(first, 0, "");         // no longer empty: must be cleared
+    const int second = view.AppendRow();
+    view.SetCell(second, 1, "");        // fresh again
+    view.SetCell(first, 1, "");         // an older row is always sent
+    view.ForgetRowCount();              // rows went by other means
+    view.SetCell(second, 0, "");
+
+    EXPECT_EQ(Matching(view.log, "text"),
+              (std::vector<std::string>{"text 0,0 x", "text 0,0 ", "text 0,1 ", "text 1,0 "}));
+    EXPECT_EQ(view.rows, (std::vector<std::vector<std::string>>{{"", ""}, {"", ""}}));
+    EXPECT_EQ(view.m_colWidths, (std::vector<std::int32_t>{Tracked("Ttl"), Tracked("B")}));
 }
 
 TEST(ColumnLayout, EachStoredValueFallsBackOnItsOwn)
