@@ -1,7 +1,7 @@
 // The fill against a raw walk that makes only the platform queries, for
 // windows owned by another process; prints Markdown tables.
 //
-//   fill_bench.exe HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases]
+//   fill_bench.exe HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases] [--no-before]
 //
 // Two fills are timed against the same raw walk, interleaved: the real
 // Holtscan.exe's Refresh, sent from here and timed to its return, and a
@@ -9,6 +9,7 @@
 // too. At the smallest count the hosted view also runs the fill as it was
 // before it held drawing back, for comparison. --phases times the list
 // operations inside one hosted fill, to show where the time goes.
+// --no-before skips the fill as before, which takes minutes at 5,000.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -60,31 +61,19 @@ int RawWalk()
 
 // Time spent in each kind of list operation during one fill.
 struct Phases {
-    double insertItem = 0, itemCount = 0, setText = 0, stringWidth = 0, deleteAll = 0, setItem = 0;
-    int insertCalls = 0, countCalls = 0, textCalls = 0, widthCalls = 0, setItemCalls = 0;
+    double insertItem = 0, itemCount = 0, setText = 0, stringWidth = 0, deleteAll = 0;
+    int insertCalls = 0, countCalls = 0, textCalls = 0, widthCalls = 0;
 };
 
 class CProfiledView : public CHoltscanView {
 public:
     Phases phases;
 
-    // The item data goes straight to the control, so it is timed here.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != LVM_SETITEMA)
-            return CHoltscanView::WindowProc(message, wParam, lParam);
-        const double t = bench::NowMs();
-        const LRESULT r = CHoltscanView::WindowProc(message, wParam, lParam);
-        phases.setItem += bench::NowMs() - t;
-        ++phases.setItemCalls;
-        return r;
-    }
-
 protected:
-    int ListInsertItem(int index) override
+    int ListInsertItem(int index, std::uintptr_t itemData) override
     {
         const double t = bench::NowMs();
-        const int r = CHoltscanView::ListInsertItem(index);
+        const int r = CHoltscanView::ListInsertItem(index, itemData);
         phases.insertItem += bench::NowMs() - t;
         ++phases.insertCalls;
         return r;
@@ -202,16 +191,11 @@ double UnsuspendedFill(Host& host)
         const auto cell = TitleCell(title);
         if (!cell)
             continue;
-        const int row = view->AppendRow();
+        const int row = view->AppendRow(reinterpret_cast<std::uintptr_t>(hwnd));
         view->SetCell(row, 0, *cell);
         view->SetCell(row, 1, StateCell(::GetForegroundWindow() == hwnd, kActiveText));
         view->SetCell(row, 2, StateCell(::IsIconic(hwnd) != 0, kMinimizedText));
         view->SetCell(row, 3, StateCell(::IsZoomed(hwnd) != 0, kMaximizedText));
-        LVITEMA item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        item.lParam = reinterpret_cast<LPARAM>(hwnd);
-        ::SendMessageA(host.List(), LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
     const double t1 = bench::NowMs();
     ::UpdateWindow(host.List());
@@ -363,7 +347,7 @@ void MeasurePhases(int count)
     const double raw = TimeRaw(&rows);
     const double fill = host.Refresh(nullptr);
     const Phases& p = view->phases;
-    const double listed = p.insertItem + p.itemCount + p.setText + p.stringWidth + p.deleteAll + p.setItem;
+    const double listed = p.insertItem + p.itemCount + p.setText + p.stringWidth + p.deleteAll;
     std::printf("\nWhere one fill of the hosted view with %d rows goes (ms; calls):\n\n", host.Rows());
     std::printf("| part | ms | calls |\n|---|---:|---:|\n");
     std::printf("| whole fill | %.1f | |\n", fill);
@@ -373,7 +357,6 @@ void MeasurePhases(int count)
     std::printf("| LVM_GETITEMCOUNT | %.1f | %d |\n", p.itemCount, p.countCalls);
     std::printf("| LVM_SETITEMTEXTA | %.1f | %d |\n", p.setText, p.textCalls);
     std::printf("| LVM_GETSTRINGWIDTHA | %.1f | %d |\n", p.stringWidth, p.widthCalls);
-    std::printf("| LVM_SETITEMA (item data) | %.1f | %d |\n", p.setItem, p.setItemCalls);
     std::printf("| the rest (queries, strings, the walk's own work) | %.1f | |\n", fill - listed);
 }
 
@@ -395,13 +378,15 @@ std::vector<int> ParseCounts(const char* text)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fill_bench HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases]\n");
+        std::fprintf(stderr,
+                     "usage: fill_bench HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases] [--no-before]\n");
         return 2;
     }
     const std::string exe = argv[1];
     int runs = 7;
     std::vector<int> counts{500, 2000, 5000};
     bool phases = false;
+    bool before = true;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::atoi(argv[++i]);
@@ -409,13 +394,15 @@ int main(int argc, char** argv)
             counts = ParseCounts(argv[++i]);
         else if (!std::strcmp(argv[i], "--phases"))
             phases = true;
+        else if (!std::strcmp(argv[i], "--no-before"))
+            before = false;
     }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
 
     std::vector<Result> results;
     for (size_t i = 0; i < counts.size(); ++i)
-        results.push_back(Measure(exe, counts[i], runs, i == 0));
+        results.push_back(Measure(exe, counts[i], runs, before && i == 0));
 
     std::printf("Refresh against the raw walk, medians of %d interleaved runs, ms; each ratio is the median\n"
                 "of the runs' own ratios:\n\n",

@@ -103,7 +103,7 @@ protected:
         order = in;
     }
     int ListItemCount() override { return static_cast<int>(rows.size()); }
-    int ListInsertItem(int index) override
+    int ListInsertItem(int index, std::uintptr_t) override
     {
         FUZZ_CHECK(index == static_cast<int>(rows.size()));
         if (insertFails)

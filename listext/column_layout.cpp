@@ -49,11 +49,14 @@ void ColumnLayout::AddColumn(std::string_view title, int alignment)
     m_colWidths.push_back(MeasureWithMargin(title));
 }
 
-int ColumnLayout::AppendRow()
+int ColumnLayout::AppendRow(std::uintptr_t itemData)
 {
-    const int row = ListInsertItem(ListItemCount());
-    if (row >= m_rowsKnown)
-        m_rowsKnown = row + 1;
+    const int count = m_rowCountExact ? m_rowsKnown : ListItemCount();
+    const int row = ListInsertItem(count, itemData);
+    // The insert itself may have made the control forget the count; it is
+    // known again: one more, or the same after a failure.
+    m_rowsKnown = row >= 0 ? count + 1 : count;
+    m_rowCountExact = true;
     m_freshRow = row;
     m_freshCellsSet.assign(row >= 0 ? m_colWidths.size() : 0, false);
     return row;

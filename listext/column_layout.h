@@ -47,7 +47,9 @@ public:
 
     // Operations for the derived view.
     void AddColumn(std::string_view title, int alignment);
-    int AppendRow();
+    // The new row carries itemData (the list item's parameter) from its
+    // insert on; an empty row otherwise.
+    int AppendRow(std::uintptr_t itemData = 0);
     // Trailing white space is dropped before the text is shown and measured.
     // A cell outside the list's rows or columns is ignored.
     void SetCell(int row, int column, std::string_view text);
@@ -67,11 +69,13 @@ protected:
     // Writes every column's on-screen width and display order; the natural
     // order when the list cannot report it.
     void SaveLayout();
-    // Rows have gone by other means than DeleteAllRows (a deleting message
-    // that reached the list); SetCell asks the list for its count again.
+    // Rows have come or gone by other means than this layout's own (an
+    // inserting or deleting message that reached the list); the count is
+    // asked of the list again.
     void ForgetRowCount() noexcept
     {
         m_rowsKnown = 0;
+        m_rowCountExact = false;
         m_freshRow = -1;
         m_freshCellsSet.clear();
     }
@@ -88,7 +92,8 @@ protected:
     virtual bool ListGetColumnOrder(std::vector<int>& order) = 0;
     virtual void ListSetColumnOrder(const std::vector<int>& order) = 0;
     virtual int ListItemCount() = 0;
-    virtual int ListInsertItem(int index) = 0;  // an empty row; -1 on failure
+    // An empty row with the given item data; -1 on failure.
+    virtual int ListInsertItem(int index, std::uintptr_t itemData) = 0;
     virtual void ListSetItemText(int row, int column, const std::string& text) = 0;
     virtual void ListDeleteAllItems() = 0;
     virtual std::uint32_t ListGetExtendedStyle() = 0;
@@ -112,6 +117,9 @@ private:
     // Rows 0 .. m_rowsKnown-1 are known to exist, so SetCell asks the list
     // for its count only for a row beyond them.
     int m_rowsKnown = 0;
+    // Only this layout has added rows since the list last told its count,
+    // so m_rowsKnown is the count itself and AppendRow need not ask.
+    bool m_rowCountExact = false;
     // The row AppendRow added last, and which of its cells have been set
     // since; an unset cell of it is still empty in the list.
     int m_freshRow = -1;

@@ -83,7 +83,8 @@ LRESULT CListViewExt::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // The list's font changes with these; its widths are measured anew.
     if (message == WM_SETFONT || message == WM_SETTINGCHANGE || message == WM_THEMECHANGED)
         ForgetMeasures();
-    if (message == LVM_DELETEITEM || message == LVM_DELETEALLITEMS)
+    if (message == LVM_DELETEITEM || message == LVM_DELETEALLITEMS || message == LVM_INSERTITEMA ||
+        message == LVM_INSERTITEMW)
         ForgetRowCount();
     return CListView::WindowProc(message, wParam, lParam);
 }
@@ -145,12 +146,13 @@ int CListViewExt::ListItemCount()
     return static_cast<int>(SendMessage(LVM_GETITEMCOUNT));
 }
 
-int CListViewExt::ListInsertItem(int index)
+int CListViewExt::ListInsertItem(int index, std::uintptr_t itemData)
 {
     LVITEMA item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
     item.pszText = const_cast<char*>("");
+    item.lParam = static_cast<LPARAM>(itemData);
     return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 

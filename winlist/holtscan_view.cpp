@@ -104,16 +104,13 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         const auto cell = TitleCell(title);
         if (!cell)
             continue;
-        const int row = AppendRow();
+        // The handle goes in with the insert: setting it afterwards was
+        // one more list message per row.
+        const int row = AppendRow(reinterpret_cast<std::uintptr_t>(hwnd));
         SetCell(row, 0, *cell);
         SetCell(row, 1, StateCell(::GetForegroundWindow() == hwnd, kActiveText));
         SetCell(row, 2, StateCell(::IsIconic(hwnd) != 0, kMinimizedText));
         SetCell(row, 3, StateCell(::IsZoomed(hwnd) != 0, kMaximizedText));
-        LVITEMA item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        item.lParam = reinterpret_cast<LPARAM>(hwnd);
-        SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
     if (shown) {
         SendMessage(WM_SETREDRAW, TRUE);

@@ -336,8 +336,7 @@ protected:
         HWND popup = nullptr;
         switch (route) {
         case Route::EditMenu:
-            PressKey('E', {VK_MENU});
-            popup = WaitForPopupMenu(m_frame);
+            popup = OpenMenuBarPopup(m_frame, 'E');
             if (!popup) {
                 break;
             }
@@ -522,16 +521,14 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
         }
         EXPECT_NE(SendMessageA(m_toolbar, TB_ISBUTTONENABLED, ID_LIST_REFRESH, 0), 0);
 
-        PressKey('E', {VK_MENU});
-        HWND popup = WaitForPopupMenu(m_frame);
+        HWND popup = OpenMenuBarPopup(m_frame, 'E');
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(PopupPattern(popup, edit.size()), ExpectedPattern(edit, withSelection)) << "Edit menu";
         PressKey(VK_ESCAPE);
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitForNoPopupMenu(m_frame));
 
-        PressKey('V', {VK_MENU});
-        popup = WaitForPopupMenu(m_frame);
+        popup = OpenMenuBarPopup(m_frame, 'V');
         ASSERT_NE(popup, nullptr);
         const std::string viewPattern = PopupPattern(popup, view.size());
         ASSERT_EQ(viewPattern.size(), view.size()) << viewPattern;

@@ -36,6 +36,8 @@ public:
 
     std::vector<Column> columns;
     std::vector<std::vector<std::string>> rows;
+    std::vector<std::uintptr_t> itemData;  // by row
+    int countsAsked = 0;
     std::vector<int> order;
     std::uint32_t exStyle = 0x1;
     bool orderReadable = true;
@@ -123,13 +125,18 @@ protected:
         log.push_back(text);
         order = in;
     }
-    int ListItemCount() override { return static_cast<int>(rows.size()); }
-    int ListInsertItem(int index) override
+    int ListItemCount() override
+    {
+        ++countsAsked;
+        return static_cast<int>(rows.size());
+    }
+    int ListInsertItem(int index, std::uintptr_t data) override
     {
         if (insertFails)
             return -1;
         Log("insert row %d", index);
         rows.insert(rows.begin() + index, std::vector<std::string>(columns.size()));
+        itemData.insert(itemData.begin() + index, data);
         return index;
     }
     void ListSetItemText(int row, int column, const std::string& text) override
@@ -141,6 +148,7 @@ protected:
     {
         Log("delete all rows");
         rows.clear();
+        itemData.clear();
     }
     std::uint32_t ListGetExtendedStyle() override { return exStyle; }
     void ListSetExtendedStyle(std::uint32_t style) override
@@ -519,15 +527,29 @@ TEST(ColumnLayout, ColumnsAreAddedWithTheirFormatAndResetFromTheLast)
     EXPECT_TRUE(view.m_colWidths.empty());
 }
 
-TEST(ColumnLayout, AppendRowAddsAtTheEndAndPassesAFailureThrough)
+TEST(ColumnLayout, AppendRowAddsAtTheEndWithItsDataAndPassesAFailureThrough)
 {
     FakeView view;
     view.AddColumn("A", 0);
     EXPECT_EQ(view.AppendRow(), 0);
-    EXPECT_EQ(view.AppendRow(), 1);
+    EXPECT_EQ(view.AppendRow(0xCAFE), 1);
     view.insertFails = true;
     EXPECT_EQ(view.AppendRow(), -1);
-    EXPECT_EQ(view.rows.size(), 2u);
+    view.insertFails = false;
+    EXPECT_EQ(view.AppendRow(7), 2);
+    EXPECT_EQ(view.itemData, (std::vector<std::uintptr_t>{0, 0xCAFE, 7}));
+    // The count is asked once; after that the layout's own inserts keep it.
+    EXPECT_EQ(view.countsAsked, 1);
+
+    // Rows that come by other means make it ask again.
+    view.rows.emplace_back(1);
+    view.itemData.push_back(0);
+    view.ForgetRowCount();
+    EXPECT_EQ(view.AppendRow(), 4);
+    EXPECT_EQ(view.countsAsked, 2);
+    view.DeleteAllRows();
+    EXPECT_EQ(view.AppendRow(), 0);
+    EXPECT_EQ(view.countsAsked, 3);
 }
 
 TEST(ColumnLayout, ValueNamesAndArrangements)
