@@ -579,6 +579,7 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
         EXPECT_EQ(rect.left, expected.x);
         EXPECT_EQ(rect.top, expected.y);
         // The frame owns the menu, so its status bar tells the highlighted item's prompt.
+        PopupPattern(popup, 8);  // a loaded machine paints it late
         const auto bands = ReadMenuBands(popup);
         ASSERT_GT(bands.size(), static_cast<size_t>(kMaximize.position));
         const MenuBand& item = bands[static_cast<size_t>(kMaximize.position)];
