@@ -310,20 +310,33 @@ protected:
         Responds();
     }
 
+    // Tried again when nothing opens, as a person would: Wine at times drops
+    // a key press, and a fixture window just shown may still cover the row.
     HWND OpenContextMenu(Route route)
     {
-        switch (route) {
-        case Route::RightClick: {
-            const auto selected = lv::SelectedRows(m_list);
-            const int row = selected.empty() ? 0 : selected.front();
-            ClickAt(CenterOf(lv::RowScreenRect(m_list, row)), MouseButton::Right);
-            break;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!BringToFront(m_frame)) {
+                continue;
+            }
+            switch (route) {
+            case Route::RightClick: {
+                const auto selected = lv::SelectedRows(m_list);
+                const int row = selected.empty() ? 0 : selected.front();
+                const POINT at = CenterOf(lv::RowScreenRect(m_list, row));
+                WaitUntil([&] { return WindowFromPoint(at) == m_list; });
+                ClickAt(at, MouseButton::Right);
+                break;
+            }
+            case Route::ShiftF10: PressKey(VK_F10, {VK_SHIFT}); break;
+            case Route::AppsKey: PressKey(VK_APPS); break;
+            default: ADD_FAILURE() << RouteName(route) << " is no context menu"; return nullptr;
+            }
+            if (HWND popup = WaitForPopupMenu(m_frame, Duration(3000))) {
+                return popup;
+            }
+            PressKey(VK_ESCAPE);
         }
-        case Route::ShiftF10: PressKey(VK_F10, {VK_SHIFT}); break;
-        case Route::AppsKey: PressKey(VK_APPS); break;
-        default: ADD_FAILURE() << RouteName(route) << " is no context menu"; return nullptr;
-        }
-        return WaitForPopupMenu(m_frame);
+        return nullptr;
     }
 
     // Runs the command as a person would along the route; false if the way there failed.
