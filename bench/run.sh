@@ -10,6 +10,14 @@ cd "$root"
 runs=7
 if [ "${1:-}" = "--runs" ] && [ -n "${2:-}" ]; then runs=$2; fi
 
+# On four cores: on a many-core virtual machine the wineserver round trips
+# otherwise vary with the cores the scheduler wakes, by a third from one
+# run to the next.
+if [ -z "${HOLTSCAN_BENCH_PINNED:-}" ] && command -v taskset >/dev/null && [ "$(nproc)" -gt 4 ]; then
+  export HOLTSCAN_BENCH_PINNED=1
+  exec taskset -c 0-3 bash "$0" "$@"
+fi
+
 if [ ! -f build/cross/build.ninja ]; then
   bash tools/build.sh cross
 fi
