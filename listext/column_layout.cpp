@@ -73,8 +73,8 @@ void ColumnLayout::SetCell(int row, int column, std::string_view text)
     if (row < 0 || row >= m_rowsKnown)
         return;
     const std::string_view cell = TrimTrailing(text);
-    // A new row's cells are empty already; most state cells are, and
-    // setting them again was a tenth of a fill under Wine.
+    // The cells of a new row are empty, as most state cells stay; setting
+    // them to empty again was a tenth of a fill under Wine.
     const bool fresh = row == m_freshRow && static_cast<std::size_t>(column) < m_freshCellsSet.size() &&
                        !m_freshCellsSet[column];
     if (fresh)
