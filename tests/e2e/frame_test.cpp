@@ -104,29 +104,28 @@ POINT GripperPoint(HWND toolbar)
     return {(r.left + r.right) / 2, r.top + 5};
 }
 
-// The distinct tops and lefts of the buttons: rows and columns of the layout.
-std::set<LONG> ButtonTops(HWND toolbar)
+// The distinct values of one edge of the buttons: tops give the layout's
+// rows, lefts its columns.
+std::set<LONG> ButtonEdges(HWND toolbar, LONG RECT::*edge)
 {
-    std::set<LONG> tops;
+    std::set<LONG> edges;
     const auto buttons = tb::Buttons(toolbar);
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (!buttons[i].IsSeparator()) {
-            tops.insert(tb::ButtonScreenRect(toolbar, static_cast<int>(i)).top);
+            edges.insert(tb::ButtonScreenRect(toolbar, static_cast<int>(i)).*edge);
         }
     }
-    return tops;
+    return edges;
+}
+
+std::set<LONG> ButtonTops(HWND toolbar)
+{
+    return ButtonEdges(toolbar, &RECT::top);
 }
 
 std::set<LONG> ButtonLefts(HWND toolbar)
 {
-    std::set<LONG> lefts;
-    const auto buttons = tb::Buttons(toolbar);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (!buttons[i].IsSeparator()) {
-            lefts.insert(tb::ButtonScreenRect(toolbar, static_cast<int>(i)).left);
-        }
-    }
-    return lefts;
+    return ButtonEdges(toolbar, &RECT::left);
 }
 
 std::vector<int> Commands(HWND toolbar)
@@ -168,21 +167,6 @@ HWND VisibleTooltip(DWORD processId)
         }
     }
     return nullptr;
-}
-
-// The left button pressed or released where the mouse is, as SendInput gives it.
-void PressMouseButton(POINT screen, bool down)
-{
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
-    input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
-    input.mi.dwFlags =
-        (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    SendInput(1, &input, sizeof input);
-    Pause(Duration{30});
 }
 
 // The rectangle that the drag outline's visible sides make, empty when none shows.
@@ -358,6 +342,9 @@ class Frame : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A pointer left over a toolbar button by an earlier test would show
+        // that button's prompt instead of "Ready".
+        MoveMouseTo({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
         ASSERT_TRUE(m_app.Launch());
         m_status = m_app.StatusBar();
         ASSERT_NE(m_status, nullptr);
@@ -827,7 +814,7 @@ TEST_F(Frame, ToolbarDocksAtTheLeftInOneColumnAndAtTheTopAgainAfterARestart)
     const POINT from = GripperPoint(toolbar);
     const POINT to{client.left + 4, (client.top + client.bottom) / 2};
     MoveMouseTo(from);
-    PressMouseButton(from, true);
+    PressLeftButton(from, true);
     for (int i = 1; i <= 8; ++i) {
         MoveMouseTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
     }
@@ -837,7 +824,7 @@ TEST_F(Frame, ToolbarDocksAtTheLeftInOneColumnAndAtTheTopAgainAfterARestart)
         return Height(outline) > Width(outline) && PtInRect(&outline, to);
     })) << Describe(outline);
     SaveScreenshot("dragging", m_app.Frame());
-    PressMouseButton(to, false);
+    PressLeftButton(to, false);
     EXPECT_TRUE(WaitUntil([&] { return IsRectEmpty(&(outline = DragOutline(m_app.process().Id()))); }))
         << "the outline stays: " << Describe(outline);
     ASSERT_TRUE(WaitUntil([&] {

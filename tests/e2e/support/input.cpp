@@ -99,6 +99,12 @@ void ClickAt(POINT screen, MouseButton button, std::initializer_list<WORD> modif
     }
 }
 
+void PressLeftButton(POINT screen, bool down)
+{
+    SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, screen);
+    Pause(kInputGap);  // a drag's ends get a longer breath than its moves
+}
+
 void DragMouse(POINT from, POINT to, MouseButton button)
 {
     const bool left = button == MouseButton::Left;

@@ -21,6 +21,9 @@ void MoveMouseTo(POINT screen);
 // A click with the modifiers held down (VK_CONTROL for adding a row to a selection).
 void ClickAt(POINT screen, MouseButton button = MouseButton::Left,
              std::initializer_list<WORD> modifiers = {});
+// The left button pressed or released where given: the ends of a drag whose
+// moves the test makes itself.
+void PressLeftButton(POINT screen, bool down);
 // Button down at `from`, a few moves, button up at `to`: a header drag or a divider drag.
 void DragMouse(POINT from, POINT to, MouseButton button = MouseButton::Left);
 
