@@ -1,8 +1,8 @@
 // CAboutBox: the About dialog with the maker's web link.
 #pragma once
 
+#include "about/about_ids.h"
 #include "about/hyper_link.h"
-#include "app/resource.h"
 #include "framework/dialog.h"
 
 class CAboutBox : public CDialog {

@@ -6,10 +6,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/resource.h"
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
+#include "winlist/winlist_ids.h"
 
 const CRuntimeClass CHoltscanView::kRuntimeClass = MakeCreatableClass<CHoltscanView, CListViewExt>("CHoltscanView");
 
