@@ -62,8 +62,8 @@ public:
         const std::string quitName = "HoltscanBenchQuit-" + tag;
         m_ready = ::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
         m_quit = ::CreateEventA(nullptr, TRUE, FALSE, quitName.c_str());
-        std::string cmd = "\"" + OwnFolder() + "bulk_windows.exe\" " + std::to_string(count) + " " + readyName +
-                          " " + quitName;
+        std::string cmd = "\"" + OwnFolder() + "bulk_windows.exe\" " + std::to_string(count) + " " +
+                          readyName + " " + quitName;
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};

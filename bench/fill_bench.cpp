@@ -124,13 +124,13 @@ public:
             return ::RegisterClassA(&wc) != 0;
         }();
         (void)registered;
-        m_frame = ::CreateWindowExA(0, "HoltscanBenchHost", "Fill bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                    800, 600, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        m_frame = ::CreateWindowExA(0, "HoltscanBenchHost", "Fill bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                    0, 800, 600, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
         m_view = profiled ? new CProfiledView : new CHoltscanView;
         RECT rc;
         ::GetClientRect(m_frame, &rc);
-        m_view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, rc.right, rc.bottom, m_frame,
-                         reinterpret_cast<HMENU>(59648));
+        m_view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, rc.right, rc.bottom,
+                         m_frame, reinterpret_cast<HMENU>(59648));
         m_list = m_view->m_hWnd;
         ::UpdateWindow(m_frame);
         // The first initial update: columns, the first fill, the widths.
@@ -212,12 +212,14 @@ public:
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (!::CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        if (!::CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                              &pi))
             return;
         ::CloseHandle(pi.hThread);
         m_process = pi.hProcess;
         for (int i = 0; i < 6000 && !m_frame; ++i) {
-            for (HWND h = ::FindWindowA("HoltscanFrame", nullptr); h; h = ::FindWindowExA(nullptr, h, "HoltscanFrame", nullptr)) {
+            for (HWND h = ::FindWindowA("HoltscanFrame", nullptr); h;
+                 h = ::FindWindowExA(nullptr, h, "HoltscanFrame", nullptr)) {
                 DWORD pid = 0;
                 ::GetWindowThreadProcessId(h, &pid);
                 if (pid == pi.dwProcessId && ::IsWindowVisible(h))
@@ -378,8 +380,9 @@ std::vector<int> ParseCounts(const char* text)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: fill_bench HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases] [--no-before]\n");
+        std::fprintf(
+            stderr,
+            "usage: fill_bench HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases] [--no-before]\n");
         return 2;
     }
     const std::string exe = argv[1];
@@ -404,11 +407,14 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < counts.size(); ++i)
         results.push_back(Measure(exe, counts[i], runs, before && i == 0));
 
-    std::printf("Refresh against the raw walk, medians of %d interleaved runs, ms; each ratio is the median\n"
-                "of the runs' own ratios:\n\n",
-                runs);
-    std::printf("| windows | other windows | rows | raw walk | Holtscan.exe refresh | ratio | hosted view fill | ratio "
-                "| paint after |\n");
+    std::printf(
+        "Refresh against the raw walk, medians of %d interleaved runs, ms; each ratio is the median\n"
+        "of the runs' own ratios:\n\n",
+        runs);
+    std::printf(
+        "| windows | other windows | rows | raw walk | Holtscan.exe refresh | ratio | hosted view fill | "
+        "ratio "
+        "| paint after |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Result& r : results)
         std::printf("| %d | %d | %d | %.1f | %.1f | %.2fx | %.1f | %.2fx | %.1f |\n", r.count, r.others,
@@ -416,16 +422,18 @@ int main(int argc, char** argv)
     if (results.size() >= 2 && results.front().raw > 0 && results.front().program > 0) {
         const Result& a = results.front();
         const Result& b = results.back();
-        std::printf("\nGrowth from %d to %d windows: Holtscan.exe %.1fx, hosted view %.1fx, raw walk %.1fx "
-                    "(linear: %.1fx)\n",
-                    a.count, b.count, b.program / a.program, b.fill / a.fill, b.raw / a.raw,
-                    static_cast<double>(b.count) / a.count);
+        std::printf(
+            "\nGrowth from %d to %d windows: Holtscan.exe %.1fx, hosted view %.1fx, raw walk %.1fx "
+            "(linear: %.1fx)\n",
+            a.count, b.count, b.program / a.program, b.fill / a.fill, b.raw / a.raw,
+            static_cast<double>(b.count) / a.count);
     }
     if (!results.empty() && results.front().unsuspended > 0) {
         const Result& a = results.front();
-        std::printf("\nAt %d windows, the same fill with the list drawing as it goes (as before): %.0f ms, "
-                    "%.1fx the raw walk, %.0fx the fill that holds drawing back.\n",
-                    a.count, a.unsuspended, a.unsuspended / a.raw, a.unsuspended / a.fill);
+        std::printf(
+            "\nAt %d windows, the same fill with the list drawing as it goes (as before): %.0f ms, "
+            "%.1fx the raw walk, %.0fx the fill that holds drawing back.\n",
+            a.count, a.unsuspended, a.unsuspended / a.raw, a.unsuspended / a.fill);
     }
     if (phases)
         MeasurePhases(counts.back());

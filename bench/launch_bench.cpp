@@ -154,7 +154,8 @@ int main(int argc, char** argv)
             const bool isHoltscan = (side == 0) == holtscanFirst;
             Launched l = isHoltscan ? Launch(holtscan, "Holtscan", 1) : Launch(minimal, "Minimal list", 0);
             if (!l.frame) {
-                std::fprintf(stderr, "launch_bench: %s did not come up\n", isHoltscan ? "Holtscan" : "minimal");
+                std::fprintf(stderr, "launch_bench: %s did not come up\n",
+                             isHoltscan ? "Holtscan" : "minimal");
                 Close(l);
                 return 1;
             }
@@ -172,9 +173,10 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < ours.size() && i < base.size(); ++i)
         ratios.push_back(ours[i] / base[i]);
     const double o = bench::Median(ours), b = bench::Median(base);
-    std::printf("Start-up to the painted, filled main window, medians of %d interleaved runs, ms; the ratio is\n"
-                "the median of the runs' own ratios:\n\n",
-                runs);
+    std::printf(
+        "Start-up to the painted, filled main window, medians of %d interleaved runs, ms; the ratio is\n"
+        "the median of the runs' own ratios:\n\n",
+        runs);
     std::printf("| program | rows | start-up | ratio |\n|---|---:|---:|---:|\n");
     std::printf("| minimal_list.exe (empty report list) | 0 | %.0f | 1.00x |\n", b);
     std::printf("| Holtscan.exe | %d | %.0f | %.2fx |\n", ourRows, o, bench::Median(ratios));
@@ -182,8 +184,9 @@ int main(int argc, char** argv)
     // Memory, with the desktop as it is and with 5,000 more windows.
     double startWith5000 = 0;
     std::printf("\nMemory as GetProcessMemoryInfo reports it from another process, MB:\n\n");
-    std::printf("| program | rows | peak working set | working set | private (PagefileUsage) |\n"
-                "|---|---:|---:|---:|---:|\n");
+    std::printf(
+        "| program | rows | peak working set | working set | private (PagefileUsage) |\n"
+        "|---|---:|---:|---:|---:|\n");
     {
         Launched l = Launch(minimal, "Minimal list", 0);
         ::Sleep(500);

@@ -34,7 +34,8 @@ int CListViewExt::ListInsertColumn(int index, int format, const std::string& tit
     col.mask = LVCF_FMT | LVCF_TEXT;
     col.fmt = format;
     col.pszText = const_cast<char*>(title.c_str());
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col)));
 }
 
 void CListViewExt::ListDeleteColumn(int index)

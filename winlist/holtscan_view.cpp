@@ -12,7 +12,8 @@
 #include "winlist/selection_walk.h"
 #include "winlist/winlist_ids.h"
 
-const CRuntimeClass CHoltscanView::kRuntimeClass = MakeCreatableClass<CHoltscanView, CListViewExt>("CHoltscanView");
+const CRuntimeClass CHoltscanView::kRuntimeClass =
+    MakeCreatableClass<CHoltscanView, CListViewExt>("CHoltscanView");
 
 namespace {
 
@@ -34,8 +35,8 @@ struct SelectedRows {
     HWND list;
     int NextSelected(int after) const
     {
-        return static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after),
-                                               MAKELPARAM(LVNI_SELECTED, 0)));
+        return static_cast<int>(
+            ::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), MAKELPARAM(LVNI_SELECTED, 0)));
     }
     std::uintptr_t RowData(int row) const
     {
@@ -61,8 +62,7 @@ LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnContextMenu(reinterpret_cast<HWND>(wParam),
                       POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
-    default:
-        break;
+    default: break;
     }
     return CListViewExt::WindowProc(message, wParam, lParam);
 }
@@ -149,25 +149,41 @@ void CHoltscanView::OnEndPrinting(HDC dc, CPrintInfo* info)
 void CHoltscanView::ShowSelectedWindows(int showCmd)
 {
     SelectedRows rows{m_hWnd};
-    holtscan::WalkSelection(rows, [showCmd](std::uintptr_t data) {
-        ::ShowWindow(reinterpret_cast<HWND>(data), showCmd);
-    });
+    holtscan::WalkSelection(
+        rows, [showCmd](std::uintptr_t data) { ::ShowWindow(reinterpret_cast<HWND>(data), showCmd); });
 }
 
 void CHoltscanView::CloseSelectedWindows()
 {
     SelectedRows rows{m_hWnd};
-    holtscan::WalkSelection(rows, [](std::uintptr_t data) {
-        ::PostMessageA(reinterpret_cast<HWND>(data), WM_CLOSE, 0, 0);
-    });
+    holtscan::WalkSelection(
+        rows, [](std::uintptr_t data) { ::PostMessageA(reinterpret_cast<HWND>(data), WM_CLOSE, 0, 0); });
 }
 
-void CHoltscanView::OnWndMinimize() { ShowSelectedWindows(SW_MINIMIZE); }
-void CHoltscanView::OnWndRestore() { ShowSelectedWindows(SW_RESTORE); }
-void CHoltscanView::OnWndMaximize() { ShowSelectedWindows(SW_SHOWMAXIMIZED); }
-void CHoltscanView::OnWndHide() { ShowSelectedWindows(SW_HIDE); }
-void CHoltscanView::OnWndShow() { ShowSelectedWindows(SW_SHOW); }
-void CHoltscanView::OnWndClose() { CloseSelectedWindows(); }
+void CHoltscanView::OnWndMinimize()
+{
+    ShowSelectedWindows(SW_MINIMIZE);
+}
+void CHoltscanView::OnWndRestore()
+{
+    ShowSelectedWindows(SW_RESTORE);
+}
+void CHoltscanView::OnWndMaximize()
+{
+    ShowSelectedWindows(SW_SHOWMAXIMIZED);
+}
+void CHoltscanView::OnWndHide()
+{
+    ShowSelectedWindows(SW_HIDE);
+}
+void CHoltscanView::OnWndShow()
+{
+    ShowSelectedWindows(SW_SHOW);
+}
+void CHoltscanView::OnWndClose()
+{
+    CloseSelectedWindows();
+}
 
 void CHoltscanView::OnUpdateWindowCommand(CCmdUI& ui)
 {

@@ -65,7 +65,7 @@ const char* RouteName(Route route)
 
 struct MenuBand {
     int top{0};
-    int bottom{0};  // exclusive, popup coordinates
+    int bottom{0};   // exclusive, popup coordinates
     char kind{'?'};  // 'E' enabled, 'G' greyed, '-' separator
 };
 
@@ -123,7 +123,8 @@ COLORREF MostCommon(const std::vector<COLORREF>& colours)
     for (COLORREF c : colours) {
         ++counts[c];
     }
-    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+    return std::max_element(counts.begin(), counts.end(),
+                            [](auto& a, auto& b) { return a.second < b.second; })
         ->first;
 }
 
@@ -361,10 +362,12 @@ protected:
                 if (buttons[i].command == command.id) {
                     // The bar catches up with the selection when the program next idles.
                     PostMessageA(m_frame, WM_NULL, 0, 0);
-                    WaitUntil([&] { return SendMessageA(m_toolbar, TB_ISBUTTONENABLED, command.id, 0) != 0; });
+                    WaitUntil(
+                        [&] { return SendMessageA(m_toolbar, TB_ISBUTTONENABLED, command.id, 0) != 0; });
                     // Fixture windows just shown may still be coming up over the bar.
                     const POINT at = CenterOf(tb::ButtonScreenRect(m_toolbar, static_cast<int>(i)));
-                    if (!WaitUntil([&] { return WindowFromPoint(at) == m_toolbar || !BringToFront(m_frame); })) {
+                    if (!WaitUntil(
+                            [&] { return WindowFromPoint(at) == m_toolbar || !BringToFront(m_frame); })) {
                         ADD_FAILURE() << "the toolbar stays covered";
                         return false;
                     }
@@ -445,7 +448,8 @@ TEST_F(WindowCommands, ShowCommandsActOnTheSelectedWindowsInRowOrder)
         {kHide, SW_RESTORE, "WM_SHOWWINDOW", "HIDE 0", [](HWND h) { return !IsWindowVisible(h); }},
         {kShow, SW_HIDE, "WM_SHOWWINDOW", "SHOW 0", [](HWND h) { return IsWindowVisible(h) != 0; }},
     };
-    const Route routes[] = {Route::EditMenu, Route::Toolbar, Route::RightClick, Route::ShiftF10, Route::AppsKey};
+    const Route routes[] = {Route::EditMenu, Route::Toolbar, Route::RightClick, Route::ShiftF10,
+                            Route::AppsKey};
     for (Route route : routes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.command.name) + " from the " + RouteName(route));
@@ -488,8 +492,9 @@ std::string ExpectedPattern(const std::vector<MenuItem>& items, bool withSelecti
 {
     std::string pattern;
     for (const auto& item : items) {
-        const bool windowCommand = std::any_of(std::begin(kAllSix), std::end(kAllSix),
-                                               [&](const WindowCommand& c) { return c.id == static_cast<int>(item.id); });
+        const bool windowCommand =
+            std::any_of(std::begin(kAllSix), std::end(kAllSix),
+                        [&](const WindowCommand& c) { return c.id == static_cast<int>(item.id); });
         pattern += item.separator ? '-' : windowCommand && !withSelection ? 'G' : 'E';
     }
     return pattern;
@@ -517,7 +522,8 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
     const auto contextMenu = MenuFromResources(BinPath("Holtscan.exe"), IDR_WINDOW_CONTEXT);
     ASSERT_EQ(contextMenu.size(), 1u);
     const auto context = contextMenu[0].items;
-    const auto refresh = std::find_if(view.begin(), view.end(), [](auto& i) { return i.id == ID_LIST_REFRESH; });
+    const auto refresh =
+        std::find_if(view.begin(), view.end(), [](auto& i) { return i.id == ID_LIST_REFRESH; });
     ASSERT_NE(refresh, view.end());
     const size_t refreshBand = static_cast<size_t>(refresh - view.begin());
 
@@ -530,7 +536,8 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
         for (const auto& command : kAllSix) {
             EXPECT_TRUE(WaitUntil([&] {
                 return (SendMessageA(m_toolbar, TB_ISBUTTONENABLED, command.id, 0) != 0) == withSelection;
-            })) << command.name << " on the toolbar";
+            })) << command.name
+                << " on the toolbar";
         }
         EXPECT_NE(SendMessageA(m_toolbar, TB_ISBUTTONENABLED, ID_LIST_REFRESH, 0), 0);
 
@@ -552,7 +559,8 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
 
         popup = OpenContextMenu(Route::ShiftF10);
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(PopupPattern(popup, context.size()), ExpectedPattern(context, withSelection)) << "context menu";
+        EXPECT_EQ(PopupPattern(popup, context.size()), ExpectedPattern(context, withSelection))
+            << "context menu";
         if (withSelection) {
             EXPECT_FALSE(SaveScreenshot("context-menu").empty());
             SaveScreenshot("context-menu-popup", popup);
@@ -620,7 +628,8 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
 class BusyWindow {
 public:
     explicit BusyWindow(const std::string& title)
-        : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+        : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         m_thread = std::thread([this, title] { Run(title); });
         WaitForSingleObject(m_created, static_cast<DWORD>(kDefaultTimeout.count()));
@@ -649,8 +658,9 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
     {
         if (message == WM_NCCREATE) {
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+            SetWindowLongPtrA(
+                hwnd, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
         }
         auto* self = reinterpret_cast<BusyWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
         if (message == WM_CLOSE && self) {
@@ -668,8 +678,8 @@ private:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "HoltscanBusyWindow";
         RegisterClassA(&wc);
-        m_hwnd = CreateWindowExA(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, wc.hInstance, this);
+        m_hwnd = CreateWindowExA(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, wc.hInstance, this);
         SetEvent(m_created);
         WaitForSingleObject(m_release, INFINITE);
         // Until the close request has come or the test has gone on without it.
@@ -756,7 +766,8 @@ TEST_F(WindowCommands, StaleRowsAreHarmless)
         Route route;
         const char* event;
         const char* detail;
-    } cases[] = {{kMinimize, Route::EditMenu, "WM_SIZE", "MINIMIZED"}, {kClose, Route::Toolbar, "WM_CLOSE", "CLOSING"}};
+    } cases[] = {{kMinimize, Route::EditMenu, "WM_SIZE", "MINIMIZED"},
+                 {kClose, Route::Toolbar, "WM_CLOSE", "CLOSING"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.name);
         const long mark = LastSequence();
@@ -807,7 +818,8 @@ TEST_F(WindowCommands, CloseOnItsOwnRowEndsItAndStoresTheLayout)
     EXPECT_EQ(m_app.process().WaitForExit(), 0u);
     for (int column = 0; column < 4; ++column) {
         SCOPED_TRACE(column);
-        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(column)), static_cast<DWORD>(widths[column]));
+        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(column)),
+                  static_cast<DWORD>(widths[column]));
         EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::OrderName(column)), static_cast<DWORD>(order[column]));
     }
 }

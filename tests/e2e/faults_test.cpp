@@ -36,8 +36,8 @@ constexpr int kWidestColumn = 0x7FFF;  // the widest width the list takes
 bool IsArrangement(const std::vector<int>& order)
 {
     std::set<int> seen(order.begin(), order.end());
-    return seen.size() == order.size() && (order.empty() || (*seen.begin() == 0 && *seen.rbegin() ==
-                                                             static_cast<int>(order.size()) - 1));
+    return seen.size() == order.size() &&
+           (order.empty() || (*seen.begin() == 0 && *seen.rbegin() == static_cast<int>(order.size()) - 1));
 }
 
 // A value of any type and size under the layout key.
@@ -121,45 +121,111 @@ TEST(Faults, DamagedProfileValuesStartWithAUsableLayout)
     struct Case {
         const char* name;
         std::function<void()> store;
-        Width widths;           // of columns 1 and 2
-        int stored;             // for AsStored
+        Width widths;            // of columns 1 and 2
+        int stored;              // for AsStored
         std::vector<int> order;  // expected; empty: the natural order
     };
     const std::vector<Case> cases{
-        {"REG_SZ", [] {
+        {"REG_SZ",
+         [] {
              WriteRaw("1_width", REG_SZ, "150");
              WriteRaw("2_width", REG_SZ, std::string("150\0", 4));
          },
-         Width::Measured, 0, {}},
+         Width::Measured,
+         0,
+         {}},
         {"REG_BINARY of 4 bytes",
          [] {
              WriteRaw("1_width", REG_BINARY, Bytes(150, 4));
              WriteRaw("2_order", REG_BINARY, Bytes(0, 4));
          },
-         Width::Measured, 0, {}},
+         Width::Measured,
+         0,
+         {}},
         {"REG_QWORD",
          [] {
              WriteRaw("1_width", REG_QWORD, Bytes(150, 8));
              WriteRaw("2_width", REG_QWORD, Bytes(150, 8));
          },
-         Width::Measured, 0, {}},
+         Width::Measured,
+         0,
+         {}},
         {"2-byte REG_BINARY and REG_DWORD",
          [] {
              WriteRaw("1_width", REG_BINARY, Bytes(150, 2));
              WriteRaw("2_width", REG_DWORD, Bytes(150, 2));
          },
-         Width::Measured, 0, {}},
-        {"negative widths", [] { WriteWidths({200, -1, -100}); }, Width::Measured, 0, {}},
-        {"widths the list reads as negative", [] { WriteWidths({200, 0x8000, 100000}); }, Width::Measured, 0, {}},
-        {"zero widths: hidden, as a user can leave them", [] { WriteWidths({200, 0, 0}); }, Width::Zero, 0, {}},
-        {"the widest the list takes", [] { WriteWidths({200, kWidestColumn, kWidestColumn}); }, Width::AsStored,
-         kWidestColumn, {}},
-        {"only the low 16 bits reach the list", [] { WriteWidths({200, 65636, 65636}); }, Width::AsStored, 100, {}},
-        {"an order out of range", [] { WriteOrder({0, 1, 2, 9}); }, Width::Measured, 0, {}},
-        {"an order with an index twice", [] { WriteOrder({1, 1, 2, 3}); }, Width::Measured, 0, {}},
-        {"a negative order", [] { WriteOrder({-1, 0, 1, 2}); }, Width::Measured, 0, {}},
-        {"a partly stored order", [] { reg::WriteDword(reg::kLayoutKey, "0_order", 3); }, Width::Measured, 0, {}},
-        {"a whole order", [] { WriteOrder({3, 2, 1, 0}); }, Width::Measured, 0, {3, 2, 1, 0}},
+         Width::Measured,
+         0,
+         {}},
+        {"negative widths",
+         [] {
+             WriteWidths({200, -1, -100});
+         },
+         Width::Measured,
+         0,
+         {}},
+        {"widths the list reads as negative",
+         [] {
+             WriteWidths({200, 0x8000, 100000});
+         },
+         Width::Measured,
+         0,
+         {}},
+        {"zero widths: hidden, as a user can leave them",
+         [] {
+             WriteWidths({200, 0, 0});
+         },
+         Width::Zero,
+         0,
+         {}},
+        {"the widest the list takes",
+         [] {
+             WriteWidths({200, kWidestColumn, kWidestColumn});
+         },
+         Width::AsStored,
+         kWidestColumn,
+         {}},
+        {"only the low 16 bits reach the list",
+         [] {
+             WriteWidths({200, 65636, 65636});
+         },
+         Width::AsStored,
+         100,
+         {}},
+        {"an order out of range",
+         [] {
+             WriteOrder({0, 1, 2, 9});
+         },
+         Width::Measured,
+         0,
+         {}},
+        {"an order with an index twice",
+         [] {
+             WriteOrder({1, 1, 2, 3});
+         },
+         Width::Measured,
+         0,
+         {}},
+        {"a negative order",
+         [] {
+             WriteOrder({-1, 0, 1, 2});
+         },
+         Width::Measured,
+         0,
+         {}},
+        {"a partly stored order",
+         [] { reg::WriteDword(reg::kLayoutKey, "0_order", 3); },
+         Width::Measured,
+         0,
+         {}},
+        {"a whole order",
+         [] {
+             WriteOrder({3, 2, 1, 0});
+         },
+         Width::Measured,
+         0,
+         {3, 2, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,7 +472,8 @@ TEST(Faults, TitlesOfAnyLengthAndAnyBytesAreListedAsTheyAre)
     ExpectUsable(app.List(), shown);
     EXPECT_EQ(shown.widths[0], kWidestColumn);
     DWORD_PTR ignored = 0;
-    EXPECT_TRUE(SendMessageTimeoutA(app.Frame(), WM_COMMAND, ID_LIST_REFRESH, 0, SMTO_NORMAL, 30000, &ignored));
+    EXPECT_TRUE(
+        SendMessageTimeoutA(app.Frame(), WM_COMMAND, ID_LIST_REFRESH, 0, SMTO_NORMAL, 30000, &ignored));
     ASSERT_EQ(app.Close(), std::optional<DWORD>(0));
     ExpectStored(shown);
 }
@@ -481,8 +548,8 @@ Outcome RunWithCommandLine(const std::string& arguments)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
         ADD_FAILURE() << "cannot start " << commandLine;
         return outcome;
     }
@@ -533,7 +600,8 @@ public:
         folder = std::string(temp) + "holtscan-faults-folder";
         CreateDirectoryA(folder.c_str(), nullptr);
         locked = std::string(temp) + "holtscan-faults-locked.txt";
-        m_lock = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        m_lock =
+            CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     }
     ~Scratch()
     {
@@ -547,7 +615,8 @@ public:
     Scratch& operator=(const Scratch&) = delete;
     bool Ready() const
     {
-        return m_lock != INVALID_HANDLE_VALUE && (GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        return m_lock != INVALID_HANDLE_VALUE &&
+               (GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     std::string folder;
@@ -569,7 +638,7 @@ TEST(Faults, OddCommandLinesEndInAMessageOrANormalRun)
     const struct {
         const char* name;
         std::string arguments;
-        bool message;            // told in a box and ended; otherwise a normal run
+        bool message;           // told in a box and ended; otherwise a normal run
         std::string mentioned;  // what the box names
     } cases[] = {
         {"a missing file in quotes", "\"C:\\no such folder\\missing.txt\"", true, "missing.txt"},

@@ -457,7 +457,8 @@ TEST_F(Print, PreviewShowsAnEmptyPageUntilItIsLeft)
         way.leave(preview);
         if (way.after == After::ProgramEnded) {
             EXPECT_EQ(app.process().WaitForExit(), std::optional<DWORD>(0));
-            EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value()) << "layout not stored";
+            EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value())
+                << "layout not stored";
             continue;
         }
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); })) << "the preview stayed";

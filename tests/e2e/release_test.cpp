@@ -112,7 +112,8 @@ Version ReadVersion(const std::string& exe)
         reinterpret_cast<SizeCall>(reinterpret_cast<void*>(GetProcAddress(dll, "GetFileVersionInfoSizeA")));
     const auto getInfo =
         reinterpret_cast<InfoCall>(reinterpret_cast<void*>(GetProcAddress(dll, "GetFileVersionInfoA")));
-    const auto query = reinterpret_cast<QueryCall>(reinterpret_cast<void*>(GetProcAddress(dll, "VerQueryValueA")));
+    const auto query =
+        reinterpret_cast<QueryCall>(reinterpret_cast<void*>(GetProcAddress(dll, "VerQueryValueA")));
     if (!getSize || !getInfo || !query) {
         return v;
     }
@@ -123,8 +124,8 @@ Version ReadVersion(const std::string& exe)
         return v;
     }
     auto dotted = [](DWORD ms, DWORD ls) {
-        return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) +
-               "." + std::to_string(LOWORD(ls));
+        return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." +
+               std::to_string(HIWORD(ls)) + "." + std::to_string(LOWORD(ls));
     };
     void* found = nullptr;
     UINT length = 0;
@@ -157,9 +158,9 @@ protected:
         m_unzipped = m_work + "\\unzipped";
         ASSERT_TRUE(CreateDirectoryA(m_work.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(m_unzipped.c_str(), nullptr));
-        const std::string command = "cd '" + UnixPath(m_root) + "' && bash tools/release.sh --out '" + m_workUnix +
-                                    "' && unzip -q '" + m_workUnix + "/" + kZipName + "' -d '" + m_workUnix +
-                                    "/unzipped'";
+        const std::string command = "cd '" + UnixPath(m_root) + "' && bash tools/release.sh --out '" +
+                                    m_workUnix + "' && unzip -q '" + m_workUnix + "/" + kZipName + "' -d '" +
+                                    m_workUnix + "/unzipped'";
         ASSERT_EQ(RunUnixCommand(command, Duration(600000)), std::optional<int>(0)) << command;
     }
     void TearDown() override
@@ -186,7 +187,8 @@ TEST_F(Release, ZipHoldsTheProgramAndAReadmeInWindowsLineEnds)
         if (c == '\n') {
             ASSERT_TRUE(i > 0 && readme[i - 1] == '\r') << "a bare line feed at byte " << i;
         } else if (c == '\r') {
-            ASSERT_TRUE(i + 1 < readme.size() && readme[i + 1] == '\n') << "a bare carriage return at byte " << i;
+            ASSERT_TRUE(i + 1 < readme.size() && readme[i + 1] == '\n')
+                << "a bare carriage return at byte " << i;
         } else {
             ASSERT_TRUE(c >= 0x20 && c < 0x7F) << "not plain text at byte " << i;
         }
@@ -205,12 +207,12 @@ TEST_F(Release, StartsOnAFreshPrefixWithNothingBesideIt)
     // program, run there as the probe, starts and checks Holtscan.
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
-    const std::string script = "export WINEPREFIX='" + m_workUnix + "/prefix'; unset DISPLAY WINESERVERSOCKET; . '" +
-                               UnixPath(m_root) + "/tools/wine-env.sh'; xvfb_ensure && " +
-                               "wineboot --init >/dev/null 2>&1; " + kProbeVariable + "='" + m_unzipped +
-                               "\\Holtscan.exe' wine '" + ByUnixRoot(UnixPath(self)) +
-                               "' --gtest_filter=ReleaseProbe.* >'" + m_workUnix + "/probe.log' 2>&1; " +
-                               "status=$?; timeout 60 wineserver -w; " +
+    const std::string script = "export WINEPREFIX='" + m_workUnix +
+                               "/prefix'; unset DISPLAY WINESERVERSOCKET; . '" + UnixPath(m_root) +
+                               "/tools/wine-env.sh'; xvfb_ensure && " + "wineboot --init >/dev/null 2>&1; " +
+                               kProbeVariable + "='" + m_unzipped + "\\Holtscan.exe' wine '" +
+                               ByUnixRoot(UnixPath(self)) + "' --gtest_filter=ReleaseProbe.* >'" +
+                               m_workUnix + "/probe.log' 2>&1; " + "status=$?; timeout 60 wineserver -w; " +
                                "[ -n \"$HOLTSCAN_XVFB_PID\" ] && kill $HOLTSCAN_XVFB_PID; exit $status";
     const auto status = RunUnixCommand(script, Duration(300000));
     const std::string log = ReadFile(m_work + "\\probe.log");
@@ -228,7 +230,8 @@ TEST(ReleaseProbe, HoltscanStartsAndListsItsOwnWindow)
     }
     // Not the test prefix, whose programs all share one virtual desktop.
     HKEY explorer = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer", 0, KEY_READ, &explorer) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer", 0, KEY_READ, &explorer) ==
+        ERROR_SUCCESS) {
         EXPECT_NE(RegQueryValueExA(explorer, "Desktop", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS)
             << "this is not a fresh prefix";
         RegCloseKey(explorer);

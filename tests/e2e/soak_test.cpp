@@ -126,15 +126,16 @@ int CountGdiObjects(HANDLE process)
     ULONG table = 0;
     SIZE_T got = 0;
     constexpr size_t kGdiSharedHandleTable = 0x94;  // in a 32-bit PEB
-    if (!ReadProcessMemory(process, static_cast<BYTE*>(basic.peb) + kGdiSharedHandleTable, &table, sizeof table,
-                           &got) ||
+    if (!ReadProcessMemory(process, static_cast<BYTE*>(basic.peb) + kGdiSharedHandleTable, &table,
+                           sizeof table, &got) ||
         !table) {
         return -1;
     }
     int live = 0;
     std::vector<Entry> chunk(512);
     for (size_t first = 0; first < 0x10000; first += chunk.size()) {
-        const auto address = reinterpret_cast<const BYTE*>(static_cast<ULONG_PTR>(table)) + first * sizeof(Entry);
+        const auto address =
+            reinterpret_cast<const BYTE*>(static_cast<ULONG_PTR>(table)) + first * sizeof(Entry);
         if (!ReadProcessMemory(process, address, chunk.data(), chunk.size() * sizeof(Entry), &got)) {
             break;  // the rest of the table is not committed: no handle lives there
         }
@@ -213,14 +214,16 @@ protected:
         if (!about) {
             return false;
         }
-        PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
+        PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
         return WaitUntil([&] { return !IsWindow(about); });
     }
 
     bool ContextMenuOnce()
     {
         // As from the keyboard (Shift+F10), which needs no mouse position.
-        PostMessageA(m_app.List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_app.List()), MAKELPARAM(-1, -1));
+        PostMessageA(m_app.List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_app.List()),
+                     MAKELPARAM(-1, -1));
         if (!WaitForPopupMenu(m_app.Frame())) {
             return false;
         }
@@ -277,8 +280,8 @@ TEST_F(Soak, MemoryHandlesAndWindowsStayFlat)
     ASSERT_GT(start.privateBytes, 0u) << "GetProcessMemoryInfo gave nothing";
     ASSERT_GT(start.handles, 0) << "the system's handle list is not readable";
     ASSERT_GT(start.gdiObjects, 0) << "the GDI handle table is not readable";
-    std::printf("%-14s %6s %12s %8s %8s %8s %8s\n", "after", "rows", "private KB", "handles", "GDI", "windows",
-                "seconds");
+    std::printf("%-14s %6s %12s %8s %8s %8s %8s\n", "after", "rows", "private KB", "handles", "GDI",
+                "windows", "seconds");
     auto report = [&](const char* what, const Counters& c, double seconds) {
         std::printf("%-14s %6d %12.0f %8d %8d %8d %8.1f\n", what, lv::RowCount(m_app.List()),
                     c.privateBytes / 1024.0, c.handles, c.gdiObjects, c.windows, seconds);

@@ -200,7 +200,8 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
     const std::string missing = m_temp.Missing("not-there.txt");
     const std::string folder = m_temp.Folder("a-folder");
     const std::string locked = m_temp.File("locked.txt", "held by another program");
-    HANDLE lock = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE lock =
+        CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
     const struct {
@@ -233,7 +234,7 @@ TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
     const struct {
         const char* name;
         std::vector<std::string> args;
-        bool otherProgram;    // the vendor key holds another program's settings too
+        bool otherProgram;  // the vendor key holds another program's settings too
         bool confirmation;
     } cases[] = {
         {"unregister", {"/Unregister"}, false, true},

@@ -22,11 +22,11 @@ using Profile = std::map<std::string, int>;
 // low 16 bits of a width kept. Changes and profile reads are logged.
 class FakeView : public ColumnLayout {
 public:
+    using ColumnLayout::ForgetRowCount;
     using ColumnLayout::m_colWidths;
     using ColumnLayout::m_firstUpdate;
     using ColumnLayout::RunInitialUpdate;
     using ColumnLayout::SaveLayout;
-    using ColumnLayout::ForgetRowCount;
 
     struct Column {
         int format;
@@ -322,9 +322,9 @@ TEST(ColumnLayout, LaterUpdatesGrowTrackedWidthsButLeaveTheScreenAlone)
     EXPECT_EQ(view.Widths(), (std::vector<int>{Tracked("Ttl"), 300}));
     EXPECT_EQ(view.order, (std::vector<int>{1, 0}));
     const std::vector<std::string> expected = {
-        "fill",       "delete all rows", "insert row 0",   "text 0,0 a much wider title",
-        "text 0,1 b", "insert row 1",    "text 1,0 a",     "lock",
-        "set style 0x31", "unlock",      "set style 0x31",
+        "fill",           "delete all rows", "insert row 0",   "text 0,0 a much wider title",
+        "text 0,1 b",     "insert row 1",    "text 1,0 a",     "lock",
+        "set style 0x31", "unlock",          "set style 0x31",
     };
     EXPECT_EQ(view.log, expected);
 
@@ -341,13 +341,13 @@ TEST(ColumnLayout, EmptyCellsOfANewRowAreNotSentAgain)
     view.log.clear();
 
     const int first = view.AppendRow();
-    view.SetCell(first, 1, "  ");       // still empty: nothing to send
+    view.SetCell(first, 1, "  ");  // still empty: nothing to send
     view.SetCell(first, 0, "x");
-    view.SetCell(first, 0, "");         // no longer empty: must be cleared
+    view.SetCell(first, 0, "");  // no longer empty: must be cleared
     const int second = view.AppendRow();
-    view.SetCell(second, 1, "");        // fresh again
-    view.SetCell(first, 1, "");         // an older row is always sent
-    view.ForgetRowCount();              // rows went by other means
+    view.SetCell(second, 1, "");  // fresh again
+    view.SetCell(first, 1, "");   // an older row is always sent
+    view.ForgetRowCount();        // rows went by other means
     view.SetCell(second, 0, "");
 
     EXPECT_EQ(Matching(view.log, "text"),

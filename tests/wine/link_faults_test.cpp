@@ -42,7 +42,8 @@ protected:
 
     void RegisterOpenCommand(const std::string& command)
     {
-        ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command));
+        ASSERT_TRUE(
+            linktest::SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command));
     }
     std::vector<std::string> Recorded()
     {
@@ -77,7 +78,8 @@ TEST_F(LinkFaults, LongTargetsReachALongCommandWhole)
         std::string launched;
     } cases[] = {
         // Cut at the quoted placeholder: the blank before it stays.
-        {"259-character command with a placeholder", quoted, quoted.substr(0, quoted.size() - 4) + " " + target},
+        {"259-character command with a placeholder", quoted,
+         quoted.substr(0, quoted.size() - 4) + " " + target},
         {"259-character command without one", bare, bare + " " + target},
     };
     for (const auto& c : cases) {
@@ -87,8 +89,8 @@ TEST_F(LinkFaults, LongTargetsReachALongCommandWhole)
         EXPECT_GT(OpenTarget(target.c_str(), SW_SHOWNORMAL), 32);
         const auto lines = Recorded();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_TRUE(lines[0] == c.launched) << "launched " << lines[0].size() << " characters, not "
-                                            << c.launched.size();
+        EXPECT_TRUE(lines[0] == c.launched)
+            << "launched " << lines[0].size() << " characters, not " << c.launched.size();
     }
 }
 

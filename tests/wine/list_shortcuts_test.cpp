@@ -36,7 +36,8 @@ protected:
                                    nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(m_parent);
         m_view = new MeasuredList;  // the window owns it from here on
-        ASSERT_TRUE(m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        ASSERT_TRUE(
+            m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
     }
     void TearDown() override
     {
@@ -71,8 +72,8 @@ protected:
         };
         for (const std::string& text : texts) {
             SCOPED_TRACE(fontName + ": " + text.substr(0, 40));
-            const int control = static_cast<int>(
-                ::SendMessageA(m_view->m_hWnd, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+            const int control = static_cast<int>(::SendMessageA(m_view->m_hWnd, LVM_GETSTRINGWIDTHA, 0,
+                                                                reinterpret_cast<LPARAM>(text.c_str())));
             EXPECT_EQ(m_view->ListStringWidth(text), control);
         }
     }

@@ -54,8 +54,8 @@ protected:
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = "ListViewExtTestParent";
         ::RegisterClassA(&wc);
-        m_parent = ::CreateWindowA("ListViewExtTestParent", "parent", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
-                                   nullptr, wc.hInstance, nullptr);
+        m_parent = ::CreateWindowA("ListViewExtTestParent", "parent", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400,
+                                   nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(m_parent);
     }
     void TearDown() override
@@ -70,15 +70,20 @@ protected:
     SampleListView* NewView()
     {
         auto* view = new SampleListView;
-        EXPECT_TRUE(view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        EXPECT_TRUE(
+            view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
         view->SendMessage(WM_INITIALUPDATE);
         return view;
     }
 
-    static int Width(HWND list, int column) { return static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)); }
+    static int Width(HWND list, int column)
+    {
+        return static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    }
     static int Measure(HWND list, const std::string& text)
     {
-        return static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+        return static_cast<int>(
+            ::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
     }
     static std::vector<int> Order(HWND list)
     {
@@ -177,7 +182,7 @@ TEST_F(ListViewExtTest, LayoutIsWrittenOnDestroyAndAppliedAtTheNextStart)
 TEST_F(ListViewExtTest, DamagedStoredOrderFallsBackToTheNaturalOrder)
 {
     registry::WriteDword(kSection, "0_order", 1);
-    registry::WriteDword(kSection, "1_order", 1);  // twice
+    registry::WriteDword(kSection, "1_order", 1);        // twice
     registry::WriteString(kSection, "2_width", "wide");  // wrong type reads as absent
     HWND list = NewView()->m_hWnd;
     EXPECT_EQ(Order(list), (std::vector<int>{0, 1, 2}));
