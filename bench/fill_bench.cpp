@@ -26,6 +26,7 @@
 #include "framework/app.h"
 #include "winlist/holtscan_view.h"
 #include "winlist/row_rule.h"
+#include "winlist/window_walk.h"
 
 namespace {
 
@@ -36,26 +37,11 @@ public:
 };
 CBenchApp theBenchApp;
 
-// The same queries as the fill, in the same order, with nothing kept.
+// The fill's own walk, with nothing kept: the platform queries alone.
 int RawWalk()
 {
     int rows = 0;
-    std::string title;
-    for (HWND hwnd = ::FindWindowA(nullptr, nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
-        const int length = ::GetWindowTextLengthA(hwnd);
-        title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size()));
-        title.resize(static_cast<size_t>(got > 0 ? got : 0));
-        if (!holtscan::TitleCell(title))
-            continue;
-        volatile bool active = ::GetForegroundWindow() == hwnd;
-        volatile BOOL iconic = ::IsIconic(hwnd);
-        volatile BOOL zoomed = ::IsZoomed(hwnd);
-        (void)active;
-        (void)iconic;
-        (void)zoomed;
-        ++rows;
-    }
+    holtscan::WalkTitledWindows([&rows](const holtscan::TitledWindow&) { ++rows; });
     return rows;
 }
 
@@ -179,24 +165,15 @@ double UnsuspendedFill(Host& host)
     CHoltscanView* view = host.View();
     const double t0 = bench::NowMs();
     view->DeleteAllRows();
-    std::unordered_set<HWND> seen;
-    std::string title;
-    for (HWND hwnd = ::FindWindowA(nullptr, nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
-        if (!seen.insert(hwnd).second)
-            break;
-        const int length = ::GetWindowTextLengthA(hwnd);
-        title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size()));
-        title.resize(static_cast<size_t>(got > 0 ? got : 0));
-        const auto cell = TitleCell(title);
-        if (!cell)
-            continue;
-        const int row = view->AppendRow(reinterpret_cast<std::uintptr_t>(hwnd));
-        view->SetCell(row, 0, *cell);
-        view->SetCell(row, 1, StateCell(::GetForegroundWindow() == hwnd, kActiveText));
-        view->SetCell(row, 2, StateCell(::IsIconic(hwnd) != 0, kMinimizedText));
-        view->SetCell(row, 3, StateCell(::IsZoomed(hwnd) != 0, kMaximizedText));
-    }
+    WalkTitledWindows([view](const TitledWindow& window) {
+        const std::string_view cells[] = {
+            window.title,
+            StateCell(window.active, kActiveText),
+            StateCell(window.minimized, kMinimizedText),
+            StateCell(window.maximized, kMaximizedText),
+        };
+        view->AddRow(reinterpret_cast<std::uintptr_t>(window.hwnd), cells);
+    });
     const double t1 = bench::NowMs();
     ::UpdateWindow(host.List());
     bench::Pump();

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/fake_list_view.h"
-#include "winlist/row_rule.h"
+#include "listext/text_trim.h"
 
 using namespace holtscan;
 
@@ -41,6 +44,34 @@ void SetSomeCell(FuzzListView& view, FuzzedDataProvider& in)
                std::max(widthsBefore[column], FuzzListView::Measure(shown + "WW")));
 }
 
+// The fill's one call a row: the same rows and widths as AppendRow and a
+// SetCell for each cell would give.
+void AddSomeRow(FuzzListView& view, FuzzedDataProvider& in)
+{
+    const int count = in.ConsumeIntegralInRange(0, 8);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(in.ConsumeRandomLengthString(24));
+    const std::vector<std::string_view> cells(texts.begin(), texts.end());
+    const auto widthsBefore = view.m_colWidths;
+    const int before = static_cast<int>(view.rows.size());
+
+    const int row = view.AddRow(in.ConsumeIntegral<std::uintptr_t>(), cells);
+
+    if (view.insertFails) {
+        FUZZ_CHECK(row == -1 && view.m_colWidths == widthsBefore);
+        return;
+    }
+    FUZZ_CHECK(row == before && static_cast<int>(view.rows.size()) == before + 1);
+    for (std::size_t c = 0; c < view.columns.size(); ++c) {
+        const std::string shown(c < cells.size() ? TrimTrailing(cells[c]) : std::string_view{});
+        FUZZ_CHECK(view.rows[row][c] == shown);
+        FUZZ_CHECK(view.m_colWidths[c] ==
+                   (c < cells.size() ? std::max(widthsBefore[c], FuzzListView::Measure(shown + "WW"))
+                                     : widthsBefore[c]));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -55,15 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.fill = [&in](FuzzListView& v) {
         v.DeleteAllRows();
         const int count = in.ConsumeIntegralInRange(0, 4);
-        for (int i = 0; i < count; ++i)
-            v.AppendRow();
+        for (int i = 0; i < count; ++i) {
+            if (in.ConsumeBool())
+                v.AppendRow();
+            else
+                AddSomeRow(v, in);
+        }
         const int cells = in.ConsumeIntegralInRange(0, 8);
         for (int i = 0; i < cells; ++i)
             SetSomeCell(v, in);
     };
 
     for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange(0, 10)) {
+        switch (in.ConsumeIntegralInRange(0, 11)) {
         case 0:
             if (view.columns.size() < 32)
                 view.AddColumn(in.ConsumeRandomLengthString(16), in.ConsumeIntegral<int>());
@@ -99,6 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 8: view.insertFails = !view.insertFails; break;
         case 9: view.orderReadable = !view.orderReadable; break;
+        case 10:
+            if (view.rows.size() < 64)
+                AddSomeRow(view, in);
+            break;
         default:
             view.RunInitialUpdate();
             FUZZ_CHECK((view.exStyle & (kExFullRowSelect | kExHeaderDragDrop)) ==

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "winlist/row_rule.h"
+#include "listext/text_trim.h"
 
 namespace holtscan {
 
@@ -49,54 +49,48 @@ void ColumnLayout::AddColumn(std::string_view title, int alignment)
     m_colWidths.push_back(MeasureWithMargin(title));
 }
 
-int ColumnLayout::AppendRow(std::uintptr_t itemData)
+int ColumnLayout::AppendRow()
 {
-    const int count = m_rowCountExact ? m_rowsKnown : ListItemCount();
-    const int row = ListInsertItem(count, itemData);
-    // The insert itself may have made the control forget the count; it is
-    // known again: one more, or the same after a failure.
-    m_rowsKnown = row >= 0 ? count + 1 : count;
-    m_rowCountExact = true;
-    m_freshRow = row;
-    m_freshCellsSet.assign(row >= 0 ? m_colWidths.size() : 0, false);
-    return row;
+    return ListInsertItem(ListItemCount(), 0);
 }
 
 void ColumnLayout::SetCell(int row, int column, std::string_view text)
 {
     if (column < 0 || static_cast<std::size_t>(column) >= m_colWidths.size())
         return;
-    // Asking the list for its count at every cell was a tenth of a fill
-    // under Wine; rows this layout has added are known to be there.
-    if (row >= m_rowsKnown)
-        m_rowsKnown = ListItemCount();
-    if (row < 0 || row >= m_rowsKnown)
+    if (row < 0 || row >= ListItemCount())
         return;
     const std::string_view cell = TrimTrailing(text);
-    // The cells of a new row are empty, as most state cells stay; setting
-    // them to empty again was a tenth of a fill under Wine.
-    const bool fresh = row == m_freshRow && static_cast<std::size_t>(column) < m_freshCellsSet.size() &&
-                       !m_freshCellsSet[column];
-    if (fresh)
-        m_freshCellsSet[column] = true;
-    if (!(fresh && cell.empty()))
-        ListSetItemText(row, column, std::string(cell));
-    const int width = MeasureWithMargin(cell);
-    if (width > m_colWidths[column])
-        m_colWidths[column] = width;
+    ListSetItemText(row, column, std::string(cell));
+    GrowWidth(column, cell);
+}
+
+int ColumnLayout::AddRow(std::uintptr_t itemData, std::span<const std::string_view> cells)
+{
+    const int row = ListInsertItem(ListItemCount(), itemData);
+    if (row < 0)
+        return row;
+    const std::size_t columns = std::min(cells.size(), m_colWidths.size());
+    for (std::size_t column = 0; column < columns; ++column) {
+        const std::string_view cell = TrimTrailing(cells[column]);
+        // Most state cells are empty; sending them again was a tenth of a
+        // fill under Wine.
+        if (!cell.empty())
+            ListSetItemText(row, static_cast<int>(column), std::string(cell));
+        GrowWidth(static_cast<int>(column), cell);
+    }
+    return row;
 }
 
 void ColumnLayout::DeleteAllRows()
 {
     ListDeleteAllItems();
-    ForgetRowCount();
 }
 
 void ColumnLayout::ResetColumns()
 {
     const int count = static_cast<int>(m_colWidths.size());
     ListDeleteAllItems();
-    ForgetRowCount();
     m_colWidths.clear();
     // From the last to the first, so no column index shifts under the loop.
     for (int i = count - 1; i >= 0; --i)
@@ -171,6 +165,13 @@ int ColumnLayout::MeasureWithMargin(std::string_view text)
     std::string measured(text);
     measured += "WW";
     return ListStringWidth(measured);
+}
+
+void ColumnLayout::GrowWidth(int column, std::string_view cell)
+{
+    const int width = MeasureWithMargin(cell);
+    if (width > m_colWidths[column])
+        m_colWidths[column] = width;
 }
 
 }  // namespace holtscan

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +48,18 @@ public:
 
     // Operations for the derived view.
     void AddColumn(std::string_view title, int alignment);
-    // The new row carries itemData (the list item's parameter) from its
-    // insert on; an empty row otherwise.
-    int AppendRow(std::uintptr_t itemData = 0);
+    // An empty row after the last one, with item data 0.
+    int AppendRow();
     // Trailing white space is dropped before the text is shown and measured.
     // A cell outside the list's rows or columns is ignored.
     void SetCell(int row, int column, std::string_view text);
+    // A fill's row in one call: a row after the last one that carries
+    // itemData from its insert on, with cells by column index. Each cell is
+    // trimmed and measured as SetCell does it, but only the non-empty ones
+    // are sent, the others being empty already. Cells beyond the columns
+    // are ignored. Returns the row's index, or -1 (and measures nothing)
+    // when the list refuses the row.
+    int AddRow(std::uintptr_t itemData, std::span<const std::string_view> cells);
     void DeleteAllRows();
     void ResetColumns();
     void ApplyColumnWidths();
@@ -69,17 +76,6 @@ protected:
     // Writes every column's on-screen width and display order; the natural
     // order when the list cannot report it.
     void SaveLayout();
-    // Rows have come or gone by other means than this layout's own (an
-    // inserting or deleting message that reached the list); the count is
-    // asked of the list again.
-    void ForgetRowCount() noexcept
-    {
-        m_rowsKnown = 0;
-        m_rowCountExact = false;
-        m_freshRow = -1;
-        m_freshCellsSet.clear();
-    }
-
     // The list control, by column index.
     virtual int ListInsertColumn(int index, int format, const std::string& title) = 0;
     virtual void ListDeleteColumn(int index) = 0;
@@ -113,17 +109,7 @@ protected:
 
 private:
     int MeasureWithMargin(std::string_view text);
-
-    // Rows 0 .. m_rowsKnown-1 are known to exist, so SetCell asks the list
-    // for its count only for a row beyond them.
-    int m_rowsKnown = 0;
-    // Only this layout has added rows since the list last told its count,
-    // so m_rowsKnown is the count itself and AppendRow need not ask.
-    bool m_rowCountExact = false;
-    // The row AppendRow added last, and which of its cells have been set
-    // since; an unset cell of it is still empty in the list.
-    int m_freshRow = -1;
-    std::vector<bool> m_freshCellsSet;
+    void GrowWidth(int column, std::string_view cell);
 };
 
 }  // namespace holtscan

@@ -54,9 +54,9 @@ int CListViewExt::ListStringWidth(const std::string& text)
         m_knownWidths.clear();
         m_measureFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
         if (m_measureFont && !m_measureDC)
-            m_measureDC = ::CreateCompatibleDC(nullptr);
+            m_measureDC.reset(::CreateCompatibleDC(nullptr));
         if (m_measureFont && m_measureDC)
-            ::SelectObject(m_measureDC, m_measureFont);
+            m_measureFontSelected.emplace(m_measureDC.get(), m_measureFont);
     }
     if (!m_measureFont || !m_measureDC)
         return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
@@ -72,7 +72,7 @@ int CListViewExt::ListStringWidth(const std::string& text)
     std::wstring wide(static_cast<size_t>(length), L'\0');
     const int converted = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length);
     SIZE size{};
-    ::GetTextExtentPoint32W(m_measureDC, wide.data(), converted > 0 ? converted : 0, &size);
+    ::GetTextExtentPoint32W(m_measureDC.get(), wide.data(), converted > 0 ? converted : 0, &size);
     const int width = static_cast<int>(size.cx);
     if (isShort && m_knownWidths.size() < kKnownWidths)
         m_knownWidths.emplace(text, width);
@@ -84,9 +84,6 @@ LRESULT CListViewExt::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // The list's font changes with these; its widths are measured anew.
     if (message == WM_SETFONT || message == WM_SETTINGCHANGE || message == WM_THEMECHANGED)
         ForgetMeasures();
-    if (message == LVM_DELETEITEM || message == LVM_DELETEALLITEMS || message == LVM_INSERTITEMA ||
-        message == LVM_INSERTITEMW)
-        ForgetRowCount();
     return CListView::WindowProc(message, wParam, lParam);
 }
 
@@ -104,17 +101,17 @@ bool CListViewExt::OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESU
 
 void CListViewExt::ForgetMeasures()
 {
+    // The font may go once the list lets it go; it is not kept selected.
+    m_measureFontSelected.reset();
     m_measureFontKnown = false;
     m_knownWidths.clear();
 }
 
 void CListViewExt::ReleaseMeasureDC()
 {
-    if (m_measureDC)
-        ::DeleteDC(m_measureDC);
-    m_measureDC = nullptr;
-    m_measureFont = nullptr;
     ForgetMeasures();
+    m_measureDC.reset();
+    m_measureFont = nullptr;
 }
 
 int CListViewExt::ListGetColumnWidth(int index)

@@ -2,9 +2,11 @@
 // widest text and remembers column widths and order in the profile.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "framework/handles.h"
 #include "framework/view.h"
 #include "listext/column_layout.h"
 
@@ -45,7 +47,10 @@ private:
     // asked for again only once the list may have another, and the widths
     // of the first few short texts (the state cells' among them) are kept
     // for as long as the font stays.
-    HDC m_measureDC = nullptr;
+    // The guard is declared after the DC, so the DC gets its own font back
+    // before it is deleted.
+    handles::UniqueMemoryDc m_measureDC;
+    std::optional<handles::SelectObjectGuard> m_measureFontSelected;
     HFONT m_measureFont = nullptr;
     bool m_measureFontKnown = false;
     std::unordered_map<std::string, int> m_knownWidths;

@@ -3,13 +3,14 @@
 
 #include <commctrl.h>
 
-#include <string>
-#include <unordered_set>
+#include <string_view>
 
 #include "framework/app.h"
+#include "framework/handles.h"
 #include "framework/ids.h"
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
+#include "winlist/window_walk.h"
 #include "winlist/winlist_ids.h"
 
 const CRuntimeClass CHoltscanView::kRuntimeClass =
@@ -90,29 +91,15 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (shown)
         SendMessage(WM_SETREDRAW, FALSE);
     DeleteAllRows();
-
-    // The Z-order can change while the walk runs; a handle met twice means
-    // the walk has come round, and it stops there.
-    std::unordered_set<HWND> seen;
-    std::string title;
-    for (HWND hwnd = ::FindWindowA(nullptr, nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
-        if (!seen.insert(hwnd).second)
-            break;
-        const int length = ::GetWindowTextLengthA(hwnd);
-        title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size()));
-        title.resize(static_cast<size_t>(got > 0 ? got : 0));
-        const auto cell = TitleCell(title);
-        if (!cell)
-            continue;
-        // The handle goes in with the insert: setting it afterwards was
-        // one more list message per row.
-        const int row = AppendRow(reinterpret_cast<std::uintptr_t>(hwnd));
-        SetCell(row, 0, *cell);
-        SetCell(row, 1, StateCell(::GetForegroundWindow() == hwnd, kActiveText));
-        SetCell(row, 2, StateCell(::IsIconic(hwnd) != 0, kMinimizedText));
-        SetCell(row, 3, StateCell(::IsZoomed(hwnd) != 0, kMaximizedText));
-    }
+    WalkTitledWindows([this](const TitledWindow& window) {
+        const std::string_view cells[] = {
+            window.title,
+            StateCell(window.active, kActiveText),
+            StateCell(window.minimized, kMinimizedText),
+            StateCell(window.maximized, kMaximizedText),
+        };
+        AddRow(reinterpret_cast<std::uintptr_t>(window.hwnd), cells);
+    });
     if (shown) {
         SendMessage(WM_SETREDRAW, TRUE);
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -202,10 +189,9 @@ void CHoltscanView::OnContextMenu(HWND wnd, POINT point)
             std::swap(rc.left, rc.right);
         point = {rc.left + 5, rc.top + 5};
     }
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_WINDOW_CONTEXT));
+    const handles::UniqueMenu menu(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_WINDOW_CONTEXT)));
     if (!menu)
         return;  // our own resource; without it there is nothing to show
-    if (HMENU popup = ::GetSubMenu(menu, 0))
+    if (HMENU popup = ::GetSubMenu(menu.get(), 0))
         ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, GetParent(), nullptr);
-    ::DestroyMenu(menu);
 }

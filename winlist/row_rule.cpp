@@ -11,14 +11,6 @@ std::string_view TrimLeading(std::string_view text) noexcept
     return text.substr(first);
 }
 
-std::string_view TrimTrailing(std::string_view text) noexcept
-{
-    std::size_t end = text.size();
-    while (end > 0 && IsAsciiSpace(text[end - 1]))
-        --end;
-    return text.substr(0, end);
-}
-
 std::string_view Trim(std::string_view text) noexcept
 {
     return TrimTrailing(TrimLeading(text));

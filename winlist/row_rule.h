@@ -5,17 +5,12 @@
 #include <optional>
 #include <string_view>
 
+#include "listext/text_trim.h"
+
 namespace holtscan {
 
-// The ASCII white-space set: space, tab, LF, VT, FF, CR. Bytes of 0x80 and
-// above are never white space, whatever the code page.
-constexpr bool IsAsciiSpace(char c) noexcept
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
+// IsAsciiSpace and TrimTrailing come with the list, which trims its cells.
 std::string_view TrimLeading(std::string_view text) noexcept;
-std::string_view TrimTrailing(std::string_view text) noexcept;
 
 // Leading white space first, then trailing; space between words stays.
 std::string_view Trim(std::string_view text) noexcept;

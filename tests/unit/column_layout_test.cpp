@@ -22,7 +22,6 @@ using Profile = std::map<std::string, int>;
 // low 16 bits of a width kept. Changes and profile reads are logged.
 class FakeView : public ColumnLayout {
 public:
-    using ColumnLayout::ForgetRowCount;
     using ColumnLayout::m_colWidths;
     using ColumnLayout::m_firstUpdate;
     using ColumnLayout::RunInitialUpdate;
@@ -37,7 +36,6 @@ public:
     std::vector<Column> columns;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::uintptr_t> itemData;  // by row
-    int countsAsked = 0;
     std::vector<int> order;
     std::uint32_t exStyle = 0x1;
     bool orderReadable = true;
@@ -125,11 +123,7 @@ protected:
         log.push_back(text);
         order = in;
     }
-    int ListItemCount() override
-    {
-        ++countsAsked;
-        return static_cast<int>(rows.size());
-    }
+    int ListItemCount() override { return static_cast<int>(rows.size()); }
     int ListInsertItem(int index, std::uintptr_t data) override
     {
         if (insertFails)
@@ -211,9 +205,8 @@ void Prepare(FakeView& view, std::vector<std::string> titles,
     view.fill = [cells](FakeView& v) {
         v.DeleteAllRows();
         for (const auto& row : cells) {
-            const int r = v.AppendRow();
-            for (std::size_t c = 0; c < row.size(); ++c)
-                v.SetCell(r, static_cast<int>(c), row[c]);
+            const std::vector<std::string_view> texts(row.begin(), row.end());
+            v.AddRow(0, texts);
         }
     };
 }
@@ -333,27 +326,68 @@ TEST(ColumnLayout, LaterUpdatesGrowTrackedWidthsButLeaveTheScreenAlone)
     EXPECT_EQ(view.m_colWidths[0], Tracked("a much wider title"));
 }
 
-TEST(ColumnLayout, EmptyCellsOfANewRowAreNotSentAgain)
+TEST(ColumnLayout, AddRowShowsAndMeasuresWhatAppendRowAndSetCellWouldButSendsNoEmptyCell)
 {
-    FakeView view;
-    Prepare(view, {"Ttl", "B"});
-    view.RunInitialUpdate();
-    view.log.clear();
+    struct Case {
+        const char* name;
+        std::uintptr_t data;
+        std::vector<std::string> cells;
+        std::vector<std::string> texts;  // the text messages AddRow sends
+    };
+    const Case cases[] = {
+        {"all set", 0x10, {"Title", "Active", "x"}, {"text %d,0 Title", "text %d,1 Active", "text %d,2 x"}},
+        {"empty and blank cells not sent", 0x20, {"abc  \t", "", " \r\n"}, {"text %d,0 abc"}},
+        {"leading space kept", 0x30, {"", "  a"}, {"text %d,1   a"}},
+        {"fewer cells than columns", 0x40, {"only"}, {"text %d,0 only"}},
+        {"cells beyond the columns ignored",
+         0x50,
+         {"a", "b", "c", "WWWWWWWWWWWW"},
+         {"text %d,0 a", "text %d,1 b", "text %d,2 c"}},
+    };
+    FakeView added, set;
+    Prepare(added, {"A", "B", "C"});
+    Prepare(set, {"A", "B", "C"});
+    added.RunInitialUpdate();
+    set.RunInitialUpdate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        added.log.clear();
+        std::vector<std::string_view> cells(c.cells.begin(), c.cells.end());
 
-    const int first = view.AppendRow();
-    view.SetCell(first, 1, "  ");  // still empty: nothing to send
-    view.SetCell(first, 0, "x");
-    view.SetCell(first, 0, "");  // no longer empty: must be cleared
-    const int second = view.AppendRow();
-    view.SetCell(second, 1, "");  // fresh again
-    view.SetCell(first, 1, "");   // an older row is always sent
-    view.ForgetRowCount();        // rows went by other means
-    view.SetCell(second, 0, "");
+        const int row = added.AddRow(c.data, cells);
 
-    EXPECT_EQ(Matching(view.log, "text"),
-              (std::vector<std::string>{"text 0,0 x", "text 0,0 ", "text 0,1 ", "text 1,0 "}));
-    EXPECT_EQ(view.rows, (std::vector<std::vector<std::string>>{{"", ""}, {"", ""}}));
-    EXPECT_EQ(view.m_colWidths, (std::vector<std::int32_t>{Tracked("Ttl"), Tracked("B")}));
+        const int expected = set.AppendRow();
+        for (std::size_t i = 0; i < c.cells.size(); ++i)
+            set.SetCell(expected, static_cast<int>(i), c.cells[i]);
+        EXPECT_EQ(row, expected);
+        EXPECT_EQ(added.rows, set.rows);
+        EXPECT_EQ(added.m_colWidths, set.m_colWidths);
+        EXPECT_EQ(added.itemData.back(), c.data);
+
+        std::vector<std::string> texts;
+        for (const std::string& format : c.texts) {
+            char line[64];
+            std::snprintf(line, sizeof line, format.c_str(), row);
+            texts.push_back(line);
+        }
+        EXPECT_EQ(Matching(added.log, "insert row"),
+                  std::vector<std::string>{"insert row " + std::to_string(row)});
+        EXPECT_EQ(Matching(added.log, "text"), texts);
+    }
+    EXPECT_EQ(added.m_colWidths,
+              (std::vector<std::int32_t>{Tracked("Title"), Tracked("Active"), Tracked("C")}));
+
+    // A refused row measures nothing.
+    added.insertFails = true;
+    const std::string_view wide[] = {"a text wider than any column"};
+    EXPECT_EQ(added.AddRow(1, wide), -1);
+    EXPECT_EQ(added.m_colWidths, set.m_colWidths);
+
+    // SetCell always sends: a blank text clears what was there.
+    added.log.clear();
+    added.SetCell(0, 0, " ");
+    EXPECT_EQ(added.log, std::vector<std::string>{"text 0,0 "});
+    EXPECT_EQ(added.rows[0][0], "");
 }
 
 TEST(ColumnLayout, EachStoredValueFallsBackOnItsOwn)
@@ -527,29 +561,25 @@ TEST(ColumnLayout, ColumnsAreAddedWithTheirFormatAndResetFromTheLast)
     EXPECT_TRUE(view.m_colWidths.empty());
 }
 
-TEST(ColumnLayout, AppendRowAddsAtTheEndWithItsDataAndPassesAFailureThrough)
+TEST(ColumnLayout, RowsAreAddedAtTheEndAndAFailurePassesThrough)
 {
     FakeView view;
     view.AddColumn("A", 0);
+    const std::string_view cells[] = {"x"};
     EXPECT_EQ(view.AppendRow(), 0);
-    EXPECT_EQ(view.AppendRow(0xCAFE), 1);
+    EXPECT_EQ(view.AddRow(0xCAFE, cells), 1);
     view.insertFails = true;
     EXPECT_EQ(view.AppendRow(), -1);
+    EXPECT_EQ(view.AddRow(5, cells), -1);
     view.insertFails = false;
-    EXPECT_EQ(view.AppendRow(7), 2);
-    EXPECT_EQ(view.itemData, (std::vector<std::uintptr_t>{0, 0xCAFE, 7}));
-    // The count is asked once; after that the layout's own inserts keep it.
-    EXPECT_EQ(view.countsAsked, 1);
-
-    // Rows that come by other means make it ask again.
+    // Rows that came by other means than the layout's own count as well.
     view.rows.emplace_back(1);
-    view.itemData.push_back(0);
-    view.ForgetRowCount();
+    view.itemData.push_back(9);
+    EXPECT_EQ(view.AddRow(7, cells), 3);
     EXPECT_EQ(view.AppendRow(), 4);
-    EXPECT_EQ(view.countsAsked, 2);
+    EXPECT_EQ(view.itemData, (std::vector<std::uintptr_t>{0, 0xCAFE, 9, 7, 0}));
     view.DeleteAllRows();
-    EXPECT_EQ(view.AppendRow(), 0);
-    EXPECT_EQ(view.countsAsked, 3);
+    EXPECT_EQ(view.AddRow(1, cells), 0);
 }
 
 TEST(ColumnLayout, ValueNamesAndArrangements)
