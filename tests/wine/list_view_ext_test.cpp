@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/app.h"
@@ -24,6 +26,8 @@ class SampleListView : public CListViewExt {
 public:
     std::vector<std::vector<std::string>> rows = {{"alpha", "1"}, {"a much longer name  \t", "22"}};
     int fills = 0;
+    bool oneCallRows = false;  // the fill's AddRow instead of AppendRow and SetCell
+    using CListViewExt::m_colWidths;
 
     void SetupColumns() override
     {
@@ -35,10 +39,21 @@ public:
     {
         ++fills;
         DeleteAllRows();
-        for (const auto& cells : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto& cells = rows[i];
+            if (oneCallRows) {
+                const std::vector<std::string_view> texts(cells.begin(), cells.end());
+                AddRow(100 + i, texts);
+                continue;
+            }
             const int r = AppendRow();
             for (size_t c = 0; c < cells.size(); ++c)
                 SetCell(r, static_cast<int>(c), cells[c]);
+            LVITEMA item{};
+            item.mask = LVIF_PARAM;
+            item.iItem = r;
+            item.lParam = static_cast<LPARAM>(100 + i);
+            SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
         }
     }
 };
@@ -67,9 +82,12 @@ protected:
 
     // A new view, created and given its first initial update; the window
     // owns the object from then on.
-    SampleListView* NewView()
+    SampleListView* NewView(bool oneCallRows = false, std::vector<std::vector<std::string>> rows = {})
     {
         auto* view = new SampleListView;
+        view->oneCallRows = oneCallRows;
+        if (!rows.empty())
+            view->rows = std::move(rows);
         EXPECT_TRUE(
             view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
         view->SendMessage(WM_INITIALUPDATE);
@@ -187,6 +205,62 @@ TEST_F(ListViewExtTest, DamagedStoredOrderFallsBackToTheNaturalOrder)
     HWND list = NewView()->m_hWnd;
     EXPECT_EQ(Order(list), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Width(list, 2), Measure(list, "NoteWW"));
+}
+
+// What the list holds, as another program would read it.
+struct Shown {
+    std::vector<std::vector<std::string>> cells;
+    std::vector<LPARAM> data;
+    std::vector<int> widths;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown Read(HWND list)
+{
+    Shown shown;
+    const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < 3; ++c) {
+            char text[128] = "?";
+            LVITEMA item{};
+            item.iSubItem = c;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            ::SendMessageA(list, LVM_GETITEMTEXTA, r, reinterpret_cast<LPARAM>(&item));
+            row.push_back(text);
+        }
+        shown.cells.push_back(row);
+        LVITEMA item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = r;
+        ::SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        shown.data.push_back(item.lParam);
+    }
+    for (int c = 0; c < 3; ++c)
+        shown.widths.push_back(static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0)));
+    return shown;
+}
+
+TEST_F(ListViewExtTest, RowsAddedInOneCallShowWhatAppendRowAndSetCellShow)
+{
+    // Empty and blank cells, which AddRow does not send, between set ones;
+    // a refill over rows that had texts in those cells.
+    const std::vector<std::vector<std::string>> first = {
+        {"alpha", "", "x"}, {"", " \t", ""}, {"a much longer name  \t", "22"}};
+    const std::vector<std::vector<std::string>> second = {{"b", "", ""}, {"", "", "WWWWWWWWWWWWWWWW"}};
+    SampleListView* perCell = NewView(false, first);
+    SampleListView* oneCall = NewView(true, first);
+    EXPECT_EQ(Read(oneCall->m_hWnd), Read(perCell->m_hWnd));
+    EXPECT_EQ(Read(oneCall->m_hWnd).cells[2], (std::vector<std::string>{"a much longer name", "22", ""}));
+
+    perCell->rows = second;
+    oneCall->rows = second;
+    perCell->SendMessage(WM_INITIALUPDATE);
+    oneCall->SendMessage(WM_INITIALUPDATE);
+    EXPECT_EQ(Read(oneCall->m_hWnd), Read(perCell->m_hWnd));
+    EXPECT_EQ(Read(oneCall->m_hWnd).data, (std::vector<LPARAM>{100, 101}));
+    EXPECT_EQ(oneCall->m_colWidths, perCell->m_colWidths);
 }
 
 }  // namespace
