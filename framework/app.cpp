@@ -115,10 +115,6 @@ CWinApp::CWinApp(const char* appName)
 CWinApp::~CWinApp()
 {
     m_templates.clear();
-    if (m_hDevMode)
-        ::GlobalFree(m_hDevMode);
-    if (m_hDevNames)
-        ::GlobalFree(m_hDevNames);
     if (g_app == this)
         g_app = nullptr;
 }

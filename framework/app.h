@@ -11,6 +11,7 @@
 
 #include "framework/cmdtarget.h"
 #include "framework/command_line.h"
+#include "framework/print.h"
 
 using holtscan::CommandLineInfo;
 using holtscan::ShellCommand;
@@ -51,10 +52,9 @@ public:
     CWnd* m_pMainWnd = nullptr;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     UINT m_nNumPreviewPages = 0;
-    HGLOBAL m_hDevMode = nullptr;  // the printer chosen in Print Setup
-    HGLOBAL m_hDevNames = nullptr;
-    bool m_bUnregistered = false;  // set by the unregister command line
-    CommandLineInfo m_cmdInfo;     // as ProcessShellCommand last saw it
+    CPrinterSettings m_printerSettings;  // the printer chosen in Print Setup
+    bool m_bUnregistered = false;        // set by the unregister command line
+    CommandLineInfo m_cmdInfo;           // as ProcessShellCommand last saw it
 
     virtual BOOL InitApplication() { return TRUE; }
     virtual BOOL InitInstance() { return TRUE; }
@@ -94,8 +94,6 @@ public:
     void OnAppExit();
     void OnOpenRecentFile(UINT id);
 
-    // The printer chosen in Print Setup, or the default printer.
-    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
     // Unregistration: the shell's file type and the profile tree.
     BOOL Unregister();
 

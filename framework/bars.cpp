@@ -5,10 +5,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/app.h"
 #include "framework/dockbar.h"
 #include "framework/frame.h"
+#include "framework/handles.h"
 #include "framework/ids.h"
 #include "framework/toolbar_wrap.h"
 
@@ -195,8 +197,6 @@ CToolBar::~CToolBar()
 {
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(UnsubclassWindow());
-    if (m_hbmImageWell)
-        ::DeleteObject(m_hbmImageWell);
 }
 
 BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id)
@@ -237,19 +237,17 @@ BOOL CToolBar::LoadToolBar(UINT resourceId)
     std::vector<UINT> ids(words + 4, words + 4 + count);
 
     // Black, greys and white follow the current button colours.
-    HBITMAP bitmap = ::CreateMappedBitmap(inst, static_cast<INT_PTR>(resourceId), 0, nullptr, 0);
+    handles::UniqueBitmap bitmap(::CreateMappedBitmap(inst, static_cast<INT_PTR>(resourceId), 0, nullptr, 0));
     if (!bitmap)
         return FALSE;
-    if (m_hbmImageWell)
-        ::DeleteObject(m_hbmImageWell);
-    m_hbmImageWell = bitmap;
+    m_hbmImageWell = std::move(bitmap);
 
     m_sizeImage = {words[1], words[2]};
     m_sizeButton = {words[1] + 7, words[2] + 7};
     SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(m_sizeImage.cx, m_sizeImage.cy));
     SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(m_sizeButton.cx, m_sizeButton.cy));
     const int images = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](UINT i) { return i != 0; }));
-    TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(bitmap)};
+    TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell.get())};
     SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&add));
     return SetButtons(ids);
 }
@@ -390,7 +388,7 @@ void CToolBar::DrawRowSeparators()
     // upright line; here it becomes a lying line in the gap below the row.
     RECT client;
     GetClientRect(&client);
-    HDC dc = nullptr;
+    std::optional<handles::WindowDc> dc;
     const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
     for (int i = 0; i < count; ++i) {
         TBBUTTON b{};
@@ -400,17 +398,15 @@ void CToolBar::DrawRowSeparators()
         RECT item{};
         SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
         if (!dc)
-            dc = ::GetDC(m_hWnd);
-        ::FillRect(dc, &item, ::GetSysColorBrush(COLOR_BTNFACE));
+            dc.emplace(m_hWnd);
+        ::FillRect(dc->get(), &item, ::GetSysColorBrush(COLOR_BTNFACE));
         const int gap = (b.iBitmap > 0 ? b.iBitmap : kSeparatorWidth) * 2 / 3;
         const int y = item.bottom + gap / 2 - 1;
         RECT shadow{client.left + 1, y, client.right - 1, y + 1};
         RECT light{client.left + 1, y + 1, client.right - 1, y + 2};
-        ::FillRect(dc, &shadow, ::GetSysColorBrush(COLOR_BTNSHADOW));
-        ::FillRect(dc, &light, ::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        ::FillRect(dc->get(), &shadow, ::GetSysColorBrush(COLOR_BTNSHADOW));
+        ::FillRect(dc->get(), &light, ::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
     }
-    if (dc)
-        ::ReleaseDC(m_hWnd, dc);
 }
 
 void CToolBar::OnBarStyleChange(DWORD oldStyle, DWORD newStyle)
@@ -456,7 +452,8 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case WM_NCPAINT: {
-        HDC dc = ::GetWindowDC(m_hWnd);
+        const handles::WindowDc windowDc(m_hWnd, handles::DcArea::window);
+        HDC dc = windowDc.get();
         RECT win;
         GetWindowRect(&win);
         ::OffsetRect(&win, -win.left, -win.top);
@@ -464,7 +461,6 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::ExcludeClipRect(dc, win.left + m.left, win.top + m.top, win.right - m.right, win.bottom - m.bottom);
         ::FillRect(dc, &win, ::GetSysColorBrush(COLOR_BTNFACE));
         DrawGripper(dc, win);
-        ::ReleaseDC(m_hWnd, dc);
         return 0;
     }
     default: break;
@@ -491,26 +487,21 @@ BOOL CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id)
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
 {
     std::vector<Pane> panes;
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(dc, WindowFont(m_hWnd));
-    bool ok = true;
-    for (int i = 0; i < count; ++i) {
-        Pane p{ids[i], {}, {}, 0};
-        if (p.id != ID_SEPARATOR) {
-            if (!LoadResString(p.id, p.text)) {
-                ok = false;
-                break;
+    {
+        const handles::WindowDc dc(m_hWnd);
+        const handles::SelectObjectGuard font(dc.get(), WindowFont(m_hWnd));
+        for (int i = 0; i < count; ++i) {
+            Pane p{ids[i], {}, {}, 0};
+            if (p.id != ID_SEPARATOR) {
+                if (!LoadResString(p.id, p.text))
+                    return FALSE;
+                SIZE ext{};
+                ::GetTextExtentPoint32A(dc.get(), p.text.c_str(), static_cast<int>(p.text.size()), &ext);
+                p.width = ext.cx + 8;
             }
-            SIZE ext{};
-            ::GetTextExtentPoint32A(dc, p.text.c_str(), static_cast<int>(p.text.size()), &ext);
-            p.width = ext.cx + 8;
+            panes.push_back(std::move(p));
         }
-        panes.push_back(std::move(p));
     }
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
-    if (!ok)
-        return FALSE;
     m_panes = std::move(panes);
     ApplyParts();
     return TRUE;
@@ -570,12 +561,12 @@ SIZE CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
 {
     (void)stretch;
     (void)horizontal;
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(dc, WindowFont(m_hWnd));
     TEXTMETRICA tm{};
-    ::GetTextMetricsA(dc, &tm);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
+    {
+        const handles::WindowDc dc(m_hWnd);
+        const handles::SelectObjectGuard font(dc.get(), WindowFont(m_hWnd));
+        ::GetTextMetricsA(dc.get(), &tm);
+    }
     RECT client{};
     if (m_pDockSite)
         m_pDockSite->GetClientRect(&client);

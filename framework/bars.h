@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/handles.h"
 #include "framework/wnd.h"
 
 // Bar styles, kept in CControlBar::m_dwStyle beside the window style.
@@ -125,7 +126,8 @@ private:
     // Separators that end a row, drawn as lines between the rows.
     void DrawRowSeparators();
 
-    HBITMAP m_hbmImageWell = nullptr;
+    // Freed after the window: the bar draws from it while it lives.
+    handles::UniqueBitmap m_hbmImageWell;
     std::vector<UINT> m_ids;
 };
 

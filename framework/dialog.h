@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "framework/handles.h"
 #include "framework/wnd.h"
 
 class CDialog;
@@ -71,29 +72,18 @@ public:
     std::string GetText(CWnd* wnd, UINT id) const;
 };
 
-// An owned font handle.
+// A font made from a LOGFONT, freed with the object.
 class CFont {
 public:
-    CFont() = default;
-    ~CFont() { DeleteObject(); }
-    CFont(const CFont&) = delete;
-    CFont& operator=(const CFont&) = delete;
-
     BOOL CreateFontIndirect(const LOGFONTA* lf)
     {
-        DeleteObject();
-        m_hObject = ::CreateFontIndirectA(lf);
-        return m_hObject != nullptr;
+        m_font.reset(::CreateFontIndirectA(lf));
+        return m_font ? TRUE : FALSE;
     }
-    void DeleteObject()
-    {
-        if (m_hObject)
-            ::DeleteObject(m_hObject);
-        m_hObject = nullptr;
-    }
-    HFONT GetSafeHandle() const { return m_hObject; }
-    operator HFONT() const { return m_hObject; }
+    void DeleteObject() { m_font.reset(); }
+    HFONT GetSafeHandle() const { return m_font.get(); }
+    operator HFONT() const { return m_font.get(); }
 
 private:
-    HFONT m_hObject = nullptr;
+    handles::UniqueFont m_font;
 };

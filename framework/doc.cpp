@@ -5,6 +5,7 @@
 
 #include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/handles.h"
 #include "framework/ids.h"
 #include "framework/view.h"
 
@@ -79,9 +80,9 @@ BOOL CDocument::OnOpenDocument(const char* path)
         return FALSE;
     }
     // Others may read the file meanwhile but not change it.
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const handles::UniqueFile file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         const DWORD error = ::GetLastError();
         AfxMessageBox(
             (LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + path + "\n" + LastErrorText(error)).c_str(),
@@ -90,11 +91,10 @@ BOOL CDocument::OnOpenDocument(const char* path)
     }
     DeleteContents();
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file, &size) && size.QuadPart > 0) {
-        CArchive ar(file, CArchive::load);
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+        CArchive ar(file.get(), CArchive::load);
         Serialize(ar);
     }
-    ::CloseHandle(file);
     SetModifiedFlag(FALSE);
     return TRUE;
 }

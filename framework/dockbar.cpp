@@ -7,6 +7,7 @@
 
 #include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/handles.h"
 #include "framework/ids.h"
 
 const CRuntimeClass CDockBar::kRuntimeClass = MakeRuntimeClass<CDockBar, CControlBar>("CDockBar");
@@ -22,19 +23,13 @@ constexpr char kDragFrameClass[] = "AfxDragFrame";
 // The 50% grey dither of the drag outline, black and white pixels in turn.
 HBRUSH DitherBrush()
 {
-    struct Brush {
-        HBRUSH brush = nullptr;
-        Brush()
-        {
-            static const WORD pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-            HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, pattern);
-            brush = ::CreatePatternBrush(bitmap);
-            ::DeleteObject(bitmap);
-        }
-        ~Brush() { ::DeleteObject(brush); }
-    };
-    static Brush dither;
-    return dither.brush;
+    // The brush keeps its own copy of the pattern, so the bitmap can go.
+    static const handles::UniqueBrush dither = [] {
+        static const WORD pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+        const handles::UniqueBitmap bitmap(::CreateBitmap(8, 8, 1, 1, pattern));
+        return handles::UniqueBrush(::CreatePatternBrush(bitmap.get()));
+    }();
+    return dither.get();
 }
 
 // Registers a plain window class of this module once; its messages go to

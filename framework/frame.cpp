@@ -68,12 +68,6 @@ static void DisablePane(CCmdUI& ui)
     ui.Enable(false);
 }
 
-CFrameWnd::~CFrameWnd()
-{
-    if (m_hAccelTable)
-        ::DestroyAcceleratorTable(m_hAccelTable);
-}
-
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
 {
     HINSTANCE inst = AfxGetResourceHandle();
@@ -101,15 +95,16 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
             return FALSE;
     }
 
-    m_hMenuDefault = ::LoadMenuA(inst, MAKEINTRESOURCEA(resourceId));
-    m_hAccelTable = ::LoadAcceleratorsA(inst, MAKEINTRESOURCEA(resourceId));
-    if (!CreateEx(0, className.c_str(), m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, m_hMenuDefault, context)) {
-        if (m_hMenuDefault && !::IsMenu(m_hMenuDefault))
-            m_hMenuDefault = nullptr;
-        return FALSE;
-    }
-    return TRUE;
+    // Ours until a window holds it as its menu bar; the window then
+    // destroys it with itself, also when its creation fails half way.
+    handles::UniqueMenu menu(::LoadMenuA(inst, MAKEINTRESOURCEA(resourceId)));
+    m_hAccelTable.reset(::LoadAcceleratorsA(inst, MAKEINTRESOURCEA(resourceId)));
+    const BOOL created =
+        CreateEx(0, className.c_str(), m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                 CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, menu.get(), context);
+    if (created || (menu && !::IsMenu(menu.get())))
+        menu.release();
+    return created;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
@@ -570,7 +565,7 @@ bool CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui)
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
-        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg);
+        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable.get(), msg);
     return FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/dockbar.h"
+#include "framework/handles.h"
 #include "framework/wnd.h"
 
 class CView;
@@ -26,7 +27,6 @@ class CFrameWnd : public CWnd {
 public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
-    ~CFrameWnd() override;
 
     // Menu, accelerators, icon and title from resourceId, then the window.
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
@@ -96,8 +96,7 @@ protected:
     void RedrawBars();
 
     std::string m_strTitle;
-    HACCEL m_hAccelTable = nullptr;
-    HMENU m_hMenuDefault = nullptr;
+    handles::UniqueAccelerator m_hAccelTable;
     UINT m_nIDHelp = 0;
     DWORD m_dwFrameStyle = 0;  // FWS_ bits
     CView* m_pViewActive = nullptr;

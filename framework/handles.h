@@ -102,7 +102,7 @@ struct KeyTraits {
 using UniqueFont = Unique<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = Unique<GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = Unique<GdiObjectTraits<HBRUSH>>;
-using UniqueMemoryDc = Unique<MemoryDcTraits>;  // CreateCompatibleDC, CreateDC
+using UniqueMemoryDc = Unique<MemoryDcTraits>;  // CreateCompatibleDC, CreateDC (printers too)
 using UniqueMenu = Unique<MenuTraits>;
 using UniqueAccelerator = Unique<AcceleratorTraits>;
 using UniqueGlobal = Unique<GlobalTraits>;
@@ -110,10 +110,19 @@ using UniqueModule = Unique<ModuleTraits>;
 using UniqueFile = Unique<FileTraits>;
 using UniqueKey = Unique<KeyTraits>;
 
-// A window's DC from GetDC, given back with ReleaseDC.
+// Which part of a window a borrowed DC draws on.
+enum class DcArea {
+    client,  // GetDC
+    window,  // GetWindowDC: the non-client area too
+};
+
+// A window's DC from GetDC or GetWindowDC, given back with ReleaseDC.
 class WindowDc {
 public:
-    explicit WindowDc(HWND wnd) noexcept : m_wnd(wnd), m_dc(::GetDC(wnd)) {}
+    explicit WindowDc(HWND wnd, DcArea area = DcArea::client) noexcept
+        : m_wnd(wnd), m_dc(area == DcArea::window ? ::GetWindowDC(wnd) : ::GetDC(wnd))
+    {
+    }
     ~WindowDc()
     {
         if (m_dc)

@@ -79,14 +79,14 @@ CPreviewView::~CPreviewView() = default;
 BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
 {
     CFrameWnd* frame = printView->GetParentFrame();
-    if (!frame || !info || !info->m_pd.hDC || !RegisterPreviewClass())
+    if (!frame || !info || !info->m_printerDc || !RegisterPreviewClass())
         return FALSE;
 
     RECT rc{};
     printView->GetWindowRect(&rc);
     frame->ScreenToClient(&rc);
     info->m_bPreview = true;
-    printView->OnBeginPrinting(info->m_pd.hDC, info.get());
+    printView->OnBeginPrinting(info->m_printerDc.get(), info.get());
 
     auto* preview = new CPreviewView(printView, std::move(info));
     if (!preview->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
@@ -151,7 +151,7 @@ void CPreviewView::Close()
     const bool showToolBar = m_bToolBarWasVisible;
 
     if (view)
-        view->OnEndPrinting(m_pInfo->m_pd.hDC, m_pInfo.get());
+        view->OnEndPrinting(m_pInfo->m_printerDc.get(), m_pInfo.get());
     ::SetWindowLongPtrA(m_hWnd, GWLP_ID, 0);
     if (view) {
         ::SetWindowLongPtrA(view->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
@@ -207,7 +207,7 @@ RECT CPreviewView::PageRect() const
 {
     RECT client{};
     GetClientRect(&client);
-    const PaperGeometry paper = PaperOf(m_pInfo->m_pd.hDC);
+    const PaperGeometry paper = PaperOf(m_pInfo->m_printerDc.get());
     const int areaWidth = std::max(1L, client.right - 2 * kPageMargin);
     const int areaHeight = std::max(1L, client.bottom - kBarHeight - 2 * kPageMargin);
     // The whole sheet fits, in the paper's own proportions.
@@ -242,7 +242,7 @@ void CPreviewView::OnDraw(HDC dc)
     CView* view = LivePrintView();
     if (!view)
         return;
-    HDC printer = m_pInfo->m_pd.hDC;
+    HDC printer = m_pInfo->m_printerDc.get();
     const PaperGeometry paper = PaperOf(printer);
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, page.left + 1, page.top + 1, page.right - 1, page.bottom - 1);
@@ -273,7 +273,7 @@ LRESULT CPreviewView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The frame is closing with the preview still up.
         if (!m_bClosing)
             if (CView* view = LivePrintView())
-                view->OnEndPrinting(m_pInfo->m_pd.hDC, m_pInfo.get());
+                view->OnEndPrinting(m_pInfo->m_printerDc.get(), m_pInfo.get());
         break;
     default: break;
     }

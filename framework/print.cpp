@@ -1,8 +1,8 @@
 // The standard print job of a view, print preview and Print Setup.
-#include <windows.h>
-#include <commdlg.h>
+#include "framework/print.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/app.h"
@@ -30,23 +30,16 @@ HGLOBAL CopyGlobal(HGLOBAL source)
     if (!source)
         return nullptr;
     const SIZE_T size = ::GlobalSize(source);
-    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    handles::UniqueGlobal copy(::GlobalAlloc(GMEM_MOVEABLE, size));
     if (!copy)
         return nullptr;
-    void* to = ::GlobalLock(copy);
+    void* to = ::GlobalLock(copy.get());
     void* from = ::GlobalLock(source);
     if (to && from)
         ::CopyMemory(to, from, size);
     ::GlobalUnlock(source);
-    ::GlobalUnlock(copy);
-    return copy;
-}
-
-void FreeGlobal(HGLOBAL& block)
-{
-    if (block)
-        ::GlobalFree(block);
-    block = nullptr;
+    ::GlobalUnlock(copy.get());
+    return copy.release();
 }
 
 void ReportNoPrinter()
@@ -82,39 +75,47 @@ bool HasPrinter()
     return count > 0;
 }
 
-// A device context for the printer a DEVNAMES block names, with its settings.
-HDC CreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode)
-{
-    if (!devNames)
-        return nullptr;
-    auto* names = static_cast<DEVNAMES*>(::GlobalLock(devNames));
-    if (!names)
-        return nullptr;
-    const char* base = reinterpret_cast<const char*>(names);
-    auto* mode = devMode ? static_cast<DEVMODEA*>(::GlobalLock(devMode)) : nullptr;
-    HDC dc = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset,
-                         base + names->wOutputOffset, mode);
-    if (mode)
-        ::GlobalUnlock(devMode);
-    ::GlobalUnlock(devNames);
-    return dc;
-}
-
 }  // namespace
 
-CPrintInfo::CPrintInfo()
+void CPrinterSettings::Reset()
 {
-    m_pd.lStructSize = sizeof m_pd;
+    m_devMode.reset();
+    m_devNames.reset();
 }
 
-CPrintInfo::~CPrintInfo()
+void CPrinterSettings::GiveTo(PRINTDLGA& pd)
 {
-    if (m_pd.hDC)
-        ::DeleteDC(m_pd.hDC);
-    if (m_pd.hDevMode)
-        ::GlobalFree(m_pd.hDevMode);
-    if (m_pd.hDevNames)
-        ::GlobalFree(m_pd.hDevNames);
+    pd.hDevMode = m_devMode.release();
+    pd.hDevNames = m_devNames.release();
+}
+
+void CPrinterSettings::TakeFrom(PRINTDLGA& pd)
+{
+    m_devMode.reset(std::exchange(pd.hDevMode, nullptr));
+    m_devNames.reset(std::exchange(pd.hDevNames, nullptr));
+}
+
+void CPrinterSettings::CopyTo(PRINTDLGA& pd) const
+{
+    pd.hDevMode = CopyGlobal(m_devMode.get());
+    pd.hDevNames = CopyGlobal(m_devNames.get());
+}
+
+handles::UniqueMemoryDc CPrinterSettings::CreatePrinterDC() const
+{
+    if (!m_devNames)
+        return {};
+    auto* names = static_cast<DEVNAMES*>(::GlobalLock(m_devNames.get()));
+    if (!names)
+        return {};
+    const char* base = reinterpret_cast<const char*>(names);
+    auto* mode = m_devMode ? static_cast<DEVMODEA*>(::GlobalLock(m_devMode.get())) : nullptr;
+    handles::UniqueMemoryDc dc(::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset,
+                                           base + names->wOutputOffset, mode));
+    if (mode)
+        ::GlobalUnlock(m_devMode.get());
+    ::GlobalUnlock(m_devNames.get());
+    return dc;
 }
 
 void CView::SetPrintToNames(const std::string& printer, const std::string& driver, const std::string& port)
@@ -125,7 +126,8 @@ void CView::SetPrintToNames(const std::string& printer, const std::string& drive
 BOOL CView::DoPreparePrinting(CPrintInfo* info)
 {
     CWinApp* app = AfxGetApp();
-    PRINTDLGA& pd = info->m_pd;
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
     pd.hwndOwner = app->m_pMainWnd && app->m_pMainWnd->IsWindowVisible() ? app->m_pMainWnd->m_hWnd : nullptr;
     pd.nMinPage = static_cast<WORD>(info->m_nMinPage);
     pd.nMaxPage = static_cast<WORD>(info->m_nMaxPage);
@@ -143,10 +145,11 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
         // printer driver when the named one is not known by that name.
         const char* port = info->m_portName.empty() ? nullptr : info->m_portName.c_str();
         if (!info->m_driverName.empty())
-            pd.hDC = ::CreateDCA(info->m_driverName.c_str(), info->m_printerName.c_str(), port, nullptr);
-        if (!pd.hDC)
-            pd.hDC = ::CreateDCA("WINSPOOL", info->m_printerName.c_str(), nullptr, nullptr);
-        if (!pd.hDC) {
+            info->m_printerDc.reset(
+                ::CreateDCA(info->m_driverName.c_str(), info->m_printerName.c_str(), port, nullptr));
+        if (!info->m_printerDc)
+            info->m_printerDc.reset(::CreateDCA("WINSPOOL", info->m_printerName.c_str(), nullptr, nullptr));
+        if (!info->m_printerDc) {
             AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info->m_printerName).c_str(),
                           MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
@@ -154,13 +157,18 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
         return TRUE;
     }
 
+    // Whatever a dialog returns is owned here from the moment it returns.
+    CPrinterSettings returned;
     if (info->m_bDirect || info->m_bPreview) {
         // No dialog: the printer chosen in Print Setup, else the default.
-        pd.hDC = CreatePrinterDC(app->m_hDevNames, app->m_hDevMode);
-        if (pd.hDC)
+        info->m_printerDc = app->m_printerSettings.CreatePrinterDC();
+        if (info->m_printerDc)
             return TRUE;
         pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-        if (!::PrintDlgA(&pd) || !pd.hDC) {
+        const BOOL found = ::PrintDlgA(&pd);
+        returned.TakeFrom(pd);
+        info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+        if (!found || !info->m_printerDc) {
             ReportNoPrinter();
             return FALSE;
         }
@@ -169,18 +177,19 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
 
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
                PD_HIDEPRINTTOFILE | PD_NOWARNING;
-    pd.hDevMode = CopyGlobal(app->m_hDevMode);
-    pd.hDevNames = CopyGlobal(app->m_hDevNames);
+    app->m_printerSettings.CopyTo(pd);
     BOOL chosen = ::PrintDlgA(&pd);
     DWORD error = chosen ? 0 : ::CommDlgExtendedError();
-    if (!chosen && error == PDERR_PRINTERNOTFOUND && app->m_hDevNames) {
+    returned.TakeFrom(pd);
+    info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    if (!chosen && error == PDERR_PRINTERNOTFOUND && !app->m_printerSettings.IsEmpty()) {
         // The printer chosen earlier has gone: offer the default instead.
-        FreeGlobal(pd.hDevMode);
-        FreeGlobal(pd.hDevNames);
-        FreeGlobal(app->m_hDevMode);
-        FreeGlobal(app->m_hDevNames);
+        returned.Reset();
+        app->m_printerSettings.Reset();
         chosen = ::PrintDlgA(&pd);
         error = chosen ? 0 : ::CommDlgExtendedError();
+        returned.TakeFrom(pd);
+        info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
     }
     if (!chosen) {
         if (IsNoPrinterError(error))
@@ -189,15 +198,12 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
             ReportPrintFailed();
         return FALSE;  // cancelled
     }
-    if (!pd.hDC) {
+    if (!info->m_printerDc) {
         ReportNoPrinter();
         return FALSE;
     }
     // What the user picked here is also what the next job without a dialog uses.
-    FreeGlobal(app->m_hDevMode);
-    FreeGlobal(app->m_hDevNames);
-    app->m_hDevMode = CopyGlobal(pd.hDevMode);
-    app->m_hDevNames = CopyGlobal(pd.hDevNames);
+    app->m_printerSettings = std::move(returned);
     return TRUE;
 }
 
@@ -215,7 +221,7 @@ void CView::OnFilePrint()
     }
     if (!OnPreparePrinting(&info))
         return;
-    HDC dc = info.m_pd.hDC;
+    HDC dc = info.m_printerDc.get();
 
     std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
     if (title.empty())
@@ -261,13 +267,6 @@ void CView::OnFilePrintPreview()
         ReportPrintFailed();
 }
 
-BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pd)
-{
-    pd->hDevMode = CopyGlobal(m_hDevMode);
-    pd->hDevNames = CopyGlobal(m_hDevNames);
-    return pd->hDevNames != nullptr;
-}
-
 void CWinApp::OnFilePrintSetup()
 {
     if (!HasPrinter()) {
@@ -278,12 +277,10 @@ void CWinApp::OnFilePrintSetup()
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
     pd.Flags = PD_PRINTSETUP | PD_NOWARNING;
-    pd.hDevMode = m_hDevMode;
-    pd.hDevNames = m_hDevNames;
+    m_printerSettings.GiveTo(pd);
     const BOOL chosen = ::PrintDlgA(&pd);
-    // The dialog may replace the handles, even when it is cancelled.
-    m_hDevMode = pd.hDevMode;
-    m_hDevNames = pd.hDevNames;
+    // The dialog may replace the blocks, even when it is cancelled.
+    m_printerSettings.TakeFrom(pd);
     if (!chosen && IsNoPrinterError(::CommDlgExtendedError()))
         ReportNoPrinter();
 }

@@ -7,19 +7,20 @@ namespace registry {
 
 Key Open(HKEY root, const std::string& path, REGSAM access)
 {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(root, path.c_str(), 0, access, &key) != ERROR_SUCCESS)
-        return Key{};
-    return Key{key};
+    Key key;
+    // A failed call hands out no key, whatever it left in the slot.
+    if (::RegOpenKeyExA(root, path.c_str(), 0, access, key.put()) != ERROR_SUCCESS)
+        key.release();
+    return key;
 }
 
 Key Create(HKEY root, const std::string& path)
 {
-    HKEY key = nullptr;
+    Key key;
     if (::RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                          nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return Key{};
-    return Key{key};
+                          nullptr, key.put(), nullptr) != ERROR_SUCCESS)
+        key.release();
+    return key;
 }
 
 bool ReadDword(const std::string& path, const std::string& name, DWORD& value)

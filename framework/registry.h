@@ -6,38 +6,12 @@
 
 #include <string>
 
+#include "framework/handles.h"
+
 namespace registry {
 
-class Key {
-public:
-    Key() = default;
-    explicit Key(HKEY key) : m_key(key) {}
-    ~Key() { reset(); }
-    Key(Key&& other) noexcept : m_key(other.m_key) { other.m_key = nullptr; }
-    Key& operator=(Key&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_key = other.m_key;
-            other.m_key = nullptr;
-        }
-        return *this;
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-
-    HKEY get() const { return m_key; }
-    explicit operator bool() const { return m_key != nullptr; }
-    void reset()
-    {
-        if (m_key)
-            ::RegCloseKey(m_key);
-        m_key = nullptr;
-    }
-
-private:
-    HKEY m_key = nullptr;
-};
+// An open key, closed with the object.
+using Key = handles::UniqueKey;
 
 Key Open(HKEY root, const std::string& path, REGSAM access = KEY_READ);
 Key Create(HKEY root, const std::string& path);

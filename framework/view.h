@@ -6,27 +6,11 @@
 
 #include <string>
 
+#include "framework/print.h"
 #include "framework/wnd.h"
 
 class CDocument;
 class CFrameWnd;
-
-// The state of one print job, as the view's printing steps see it.
-struct CPrintInfo {
-    PRINTDLGA m_pd{};
-    bool m_bDirect = false;  // no dialog: the default or the chosen printer
-    bool m_bPreview = false;
-    bool m_bContinuePrinting = true;
-    UINT m_nCurPage = 1;
-    UINT m_nMinPage = 1;
-    UINT m_nMaxPage = 1;
-    RECT m_rectDraw{};
-    std::string m_printerName;  // from the command line's print-to form
-    std::string m_driverName;
-    std::string m_portName;
-    CPrintInfo();
-    ~CPrintInfo();
-};
 
 class CView : public CWnd {
 public:
