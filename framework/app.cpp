@@ -405,12 +405,12 @@ int CWinApp::Run()
 
 int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
 {
+    (void)instance;
     (void)prev;
     (void)cmdLine;
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
-    app->m_hInstance = instance;
     app->m_nCmdShow = cmdShow;
     char exe[MAX_PATH] = "";
     ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
@@ -419,7 +419,6 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
         name.erase(0, slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos)
         name.erase(dot);
-    app->m_pszExeName = name;
     if (app->m_pszAppName.empty()) {
         app->m_pszAppName = LoadResString(AFX_IDS_APP_TITLE);
         if (app->m_pszAppName.empty())

@@ -26,7 +26,6 @@ public:
     CRecentFileList(std::string section, std::string entryFormat, size_t size);
     void Add(const std::string& path);
     void Remove(size_t index);
-    size_t GetSize() const { return m_size; }
     const std::vector<std::string>& Entries() const { return m_entries; }
     void ReadList();
     void WriteList();
@@ -44,10 +43,8 @@ public:
     ~CWinApp() override;
 
     std::string m_pszAppName;
-    std::string m_pszExeName;
     std::string m_pszRegistryKey;
     std::string m_pszProfileName;
-    HINSTANCE m_hInstance = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
     CWnd* m_pMainWnd = nullptr;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
@@ -56,6 +53,7 @@ public:
     bool m_bUnregistered = false;        // set by the unregister command line
     CommandLineInfo m_cmdInfo;           // as ProcessShellCommand last saw it
 
+    // Runs before InitInstance at start-up; nothing here needs it yet.
     virtual BOOL InitApplication() { return TRUE; }
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance();

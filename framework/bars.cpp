@@ -278,16 +278,6 @@ BOOL CToolBar::SetButtons(const std::vector<UINT>& ids)
     return TRUE;
 }
 
-UINT CToolBar::GetItemID(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ids.size() ? m_ids[static_cast<size_t>(index)] : 0;
-}
-
-int CToolBar::GetCount() const
-{
-    return static_cast<int>(m_ids.size());
-}
-
 RECT CToolBar::Margins(DWORD style) const
 {
     RECT m{2, 2, 2, 2};
@@ -540,21 +530,6 @@ void CStatusBar::SetPaneText(int index, const std::string& text)
     p.shown = text;
     const UINT flags = (p.id == ID_SEPARATOR && index == 0) ? SBT_NOBORDERS : 0;
     SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index) | flags, reinterpret_cast<LPARAM>(p.shown.c_str()));
-}
-
-std::string CStatusBar::GetPaneText(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_panes.size())
-        return {};
-    return m_panes[static_cast<size_t>(index)].shown;
-}
-
-int CStatusBar::CommandToIndex(UINT id) const
-{
-    for (size_t i = 0; i < m_panes.size(); ++i)
-        if (m_panes[i].id == id)
-            return static_cast<int>(i);
-    return -1;
 }
 
 SIZE CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)

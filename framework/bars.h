@@ -77,7 +77,6 @@ public:
 
     void EnableDocking(DWORD dockStyle);
     void SetBarStyle(DWORD style);
-    DWORD GetBarStyle() const { return m_dwStyle; }
     bool IsFloating() const;
     bool IsHorizontal() const;
     bool IsVisible() const;
@@ -105,8 +104,6 @@ public:
     // the same number with the standard colours mapped to the button colours.
     BOOL LoadToolBar(UINT resourceId);
     BOOL SetButtons(const std::vector<UINT>& ids);
-    UINT GetItemID(int index) const;
-    int GetCount() const;
 
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     SIZE CalcDynamicLayout(int length, DWORD mode) override;
@@ -140,8 +137,6 @@ public:
     // Panes in order; the text of each indicator is its string resource.
     BOOL SetIndicators(const UINT* ids, int count);
     void SetPaneText(int index, const std::string& text);
-    std::string GetPaneText(int index) const;
-    int CommandToIndex(UINT id) const;
 
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;

@@ -25,7 +25,6 @@ public:
         (void)on;
     }
     virtual void SetCheck(int check = 1) { (void)check; }
-    virtual void SetText(const char* text) { (void)text; }
 
     // Asks target's routing; a command that nobody handles is disabled when
     // disableIfNoHandler is set.

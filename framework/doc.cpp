@@ -92,7 +92,7 @@ BOOL CDocument::OnOpenDocument(const char* path)
     DeleteContents();
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-        CArchive ar(file.get(), CArchive::load);
+        CArchive ar(file.get());
         Serialize(ar);
     }
     SetModifiedFlag(FALSE);
@@ -161,13 +161,6 @@ void CDocument::RemoveView(CView* view)
     view->m_pDocument = nullptr;
 }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
-{
-    for (CView* view : m_viewList)
-        if (view != sender)
-            view->OnUpdate(sender, hint, hintObject);
-}
-
 void CDocument::UpdateFrameCounts()
 {
     for (CView* view : m_viewList)
@@ -217,7 +210,6 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = doc;
-    context.m_pNewDocTemplate = this;
     auto* frame = static_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
     if (!frame)
         return nullptr;

@@ -16,24 +16,17 @@ class CDocument;
 class CFrameWnd;
 class CDocTemplate;
 
-// Reading from or writing to an open file.
+// What Serialize reads from: the file being opened. Documents are never
+// written, so an archive only ever loads.
 class CArchive {
 public:
-    enum Mode { load = 1, store = 0 };
-    CArchive(HANDLE file, Mode mode) : m_hFile(file), m_mode(mode) {}
-    bool IsLoading() const { return m_mode == load; }
-    bool IsStoring() const { return m_mode == store; }
+    explicit CArchive(HANDLE file) : m_hFile(file) {}
     HANDLE m_hFile;
-
-private:
-    Mode m_mode;
 };
 
 struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;
     CDocument* m_pCurrentDoc = nullptr;
-    CDocTemplate* m_pNewDocTemplate = nullptr;
-    CFrameWnd* m_pCurrentFrame = nullptr;
 };
 
 class CDocument : public CCmdTarget {
@@ -44,7 +37,6 @@ public:
 
     const std::string& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const std::string& title);
-    const std::string& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const std::string& path, bool addToMRU = true);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
@@ -62,7 +54,6 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& Views() const { return m_viewList; }
-    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
     void UpdateFrameCounts();
 
     void OnFileSave();
@@ -71,7 +62,6 @@ public:
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
     bool m_bAutoDelete = true;
-    bool m_bEmbedded = false;
 
 protected:
     friend class CDocTemplate;
@@ -100,7 +90,6 @@ public:
     // Reads the document string; called when the template is added.
     virtual void LoadTemplate();
     BOOL GetDocString(std::string& out, DocStringIndex index) const;
-    UINT GetResourceId() const { return m_nIDResource; }
 
     CDocument* CreateNewDocument();
     CFrameWnd* CreateNewFrame(CDocument* doc);

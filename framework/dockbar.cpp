@@ -122,17 +122,6 @@ void CDockBar::RemoveControlBar(CControlBar* bar)
     std::erase(m_arrBars, bar);
 }
 
-bool CDockBar::Contains(const CControlBar* bar) const
-{
-    return std::find(m_arrBars.begin(), m_arrBars.end(), bar) != m_arrBars.end();
-}
-
-int CDockBar::VisibleCount() const
-{
-    return static_cast<int>(
-        std::count_if(m_arrBars.begin(), m_arrBars.end(), [](CControlBar* b) { return b->IsVisible(); }));
-}
-
 SIZE CDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
 {
     (void)stretch;

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "framework/bars.h"
-
-// To a floating window from its frame: wParam TRUE to look active.
-inline constexpr UINT WM_FLOATSTATUS = 0x036D;
+#include "framework/messages.h"
 
 // A dock site: a strip along one side of the frame's client area holding
 // docked bars, one row (or column) each, in order from the frame's edge
@@ -28,8 +26,6 @@ public:
     // outermost row without one).
     void DockControlBar(CControlBar* bar, const RECT* rect = nullptr);
     void RemoveControlBar(CControlBar* bar);
-    bool Contains(const CControlBar* bar) const;
-    int VisibleCount() const;
 
     // Full length along the side, as thick as the bars it shows.
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;

@@ -71,7 +71,6 @@ static void DisablePane(CCmdUI& ui)
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
 {
     HINSTANCE inst = AfxGetResourceHandle();
-    m_nIDHelp = resourceId;
     const std::string docString = LoadResString(resourceId);
     m_strTitle = docString.substr(0, docString.find('\n'));
 

@@ -97,7 +97,6 @@ protected:
 
     std::string m_strTitle;
     handles::UniqueAccelerator m_hAccelTable;
-    UINT m_nIDHelp = 0;
     DWORD m_dwFrameStyle = 0;  // FWS_ bits
     CView* m_pViewActive = nullptr;
     std::vector<CControlBar*> m_listControlBars;

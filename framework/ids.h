@@ -27,6 +27,7 @@
 #define ID_APP_EXIT 57665
 #define ID_NEXT_PANE 57680
 #define ID_PREV_PANE 57681
+#define AFX_ID_PREVIEW_CLOSE AFX_IDS_PREVIEW_CLOSE  // the preview's Close button, prompted by that string
 
 // Bars: these double as the show/hide commands of the View menu
 #define ID_VIEW_TOOLBAR 59392
@@ -39,6 +40,7 @@
 #define AFX_IDW_DOCKBAR_BOTTOM 59422
 #define AFX_IDW_DOCKBAR_FLOAT 59423
 #define AFX_IDW_PANE_FIRST 59648  // the frame's one view
+#define AFX_IDW_PANE_SAVE 0xEA21  // the view's id while the print preview holds its pane
 
 // Status-bar indicators; each id is also the string that holds its text
 #define ID_SEPARATOR 0

@@ -6,6 +6,7 @@
 #include "framework/app.h"
 #include "framework/bars.h"
 #include "framework/frame.h"
+#include "framework/ids.h"
 
 const CRuntimeClass CPreviewView::kRuntimeClass = MakeRuntimeClass<CPreviewView, CView>("CPreviewView");
 

@@ -7,13 +7,7 @@
 
 #include <memory>
 
-#include "framework/ids.h"
 #include "framework/view.h"
-
-// The Close button's command; its prompt string has the same number.
-inline constexpr UINT AFX_ID_PREVIEW_CLOSE = AFX_IDS_PREVIEW_CLOSE;
-// The view's child id while the preview holds the frame's pane.
-inline constexpr UINT AFX_IDW_PANE_SAVE = 0xEA21;
 
 class CPreviewView : public CView {
 public:

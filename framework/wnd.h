@@ -8,14 +8,7 @@
 #include <string>
 
 #include "framework/cmdtarget.h"
-
-// Framework-private messages.
-inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam: string id, or lParam: text
-inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;   // wParam: disable commands nobody handles
-inline constexpr UINT WM_INITIALUPDATE = 0x0364;     // sent to views
-inline constexpr UINT WM_REFLECT_BASE = 0xBC00;      // + message: reflected to the child
-inline constexpr UINT WM_CTLCOLOR = 0x0019;          // all WM_CTLCOLORxxx, reflected as one
-inline constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOR;  // 0xBC19
+#include "framework/messages.h"
 
 class CFrameWnd;
 
@@ -30,7 +23,6 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
-    HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
 
     // The object bound to a window, or null.
@@ -43,7 +35,6 @@ public:
 
     // Binds this object to an existing window and routes its messages here.
     BOOL SubclassWindow(HWND hwnd);
-    BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
     // Called just before an existing window is subclassed.
     virtual void PreSubclassWindow() {}
