@@ -1,29 +1,39 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: native unit
-# tests and fuzzers (with AddressSanitizer and UndefinedBehaviorSanitizer),
-# then the Win32 and end-to-end tests under Wine in a virtual display.
+# Sets up the machine, builds everything and runs every test: the source
+# layout check, native unit tests and fuzzers (with AddressSanitizer and
+# UndefinedBehaviorSanitizer), then the Win32 and end-to-end tests under
+# Wine, side by side, each in a Wine prefix and on a virtual display of its
+# own (tools/wine-run.sh).
+#
+#   HOLTSCAN_TEST_JOBS=N   Wine tests at a time (default: one per core)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup.sh || exit 1
 bash tools/build.sh all || exit 1
+status=0
+bash tools/format-check.sh || status=1
 # Before any Wine program runs, so that Wine finds the printer.
 bash tools/pdf-printer.sh || exit 1
 
-. tools/wine-env.sh
-unset DISPLAY
-xvfb_ensure || exit 1
-wine_prefix_init
-wineserver -p 2>/dev/null || true
-wine_desktop_up
+wine_dir="$root/build/cross/wine"
+bash tools/wine-sweep.sh "$wine_dir/runs"
+# The prefix the Wine tests copy is made (when it must be) beside the
+# native tests.
+bash tools/wine-template.sh "$wine_dir/template" &
+template=$!
 mkdir -p build/cross/artifacts
 
-status=0
 echo "test: native unit tests and fuzzers"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
-echo "test: Win32 and end-to-end tests under Wine"
-# One at a time: they share the desktop, its focus and its Z-order.
-ctest --test-dir build/cross --output-on-failure || status=1
+wait "$template" || exit 1
+
+# Most of a Wine test's time is spent waiting for windows, so one per core
+# leaves room; a 2-core machine still runs two at a time.
+jobs=${HOLTSCAN_TEST_JOBS:-$(nproc)}
+echo "test: Win32 and end-to-end tests under Wine, $jobs at a time"
+ctest --test-dir build/cross --output-on-failure -j "$jobs" || status=1
+bash tools/wine-sweep.sh "$wine_dir/runs"
 
 # Screenshots the tests kept, as PNG beside the originals.
 for bmp in build/cross/artifacts/*.bmp; do
@@ -31,7 +41,4 @@ for bmp in build/cross/artifacts/*.bmp; do
   convert "$bmp" "${bmp%.bmp}.png" 2>/dev/null && rm -f "$bmp"
 done
 ls build/cross/artifacts/*.png >/dev/null 2>&1 && echo "test: screenshots in build/cross/artifacts"
-
-wineserver -k 2>/dev/null || true
-[ -n "${HOLTSCAN_XVFB_PID:-}" ] && kill "$HOLTSCAN_XVFB_PID" 2>/dev/null
 exit $status

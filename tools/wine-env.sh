@@ -6,9 +6,17 @@ export WINEPREFIX="${WINEPREFIX:-$HOLTSCAN_ROOT/build/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The prefix's virtual desktop; a display we start is made just as large,
+# so that a screenshot of it is the desktop and nothing else.
+HOLTSCAN_DESKTOP_SIZE=1024x768
+
+# What a ready prefix was made by: one made by another Wine is made again.
+wine_prefix_stamp() {
+  wine --version 2>/dev/null
+}
 
 # Creates the prefix once (about 12 s) and puts its default desktop into a
-# 1024x768 virtual desktop.
+# virtual desktop.
 wine_prefix_init() {
   if [ ! -f "$WINEPREFIX/.holtscan-ready" ]; then
     echo "wine: creating the prefix $WINEPREFIX"
@@ -16,9 +24,9 @@ wine_prefix_init() {
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w || true
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$HOLTSCAN_DESKTOP_SIZE" /f >/dev/null 2>&1
     wineserver -w || true
-    touch "$WINEPREFIX/.holtscan-ready"
+    wine_prefix_stamp >"$WINEPREFIX/.holtscan-ready"
   fi
   # Wine's own fonts (Marlett draws the caption buttons, MS Sans Serif the
   # dialogs) are not found from the prefix unless they are in its Fonts folder.
@@ -29,41 +37,76 @@ wine_prefix_init() {
   fi
 }
 
-# Starts Xvfb on a free display when there is none. Every program of one
-# prefix must use the display its running desktop lives on, so a display
-# started for the prefix is recorded and reused while it answers.
+# Makes DEST a prefix of its own from the ready prefix SOURCE. Wine's DLLs
+# and tables (nine tenths of its 600 MB) are only read, so they are linked;
+# the registry, the .ini files, the spooler's folder and the rest are copied.
+# Sixteen full copies at once keep the disk busy for half a minute.
+wine_prefix_copy() {
+  local source=$1 dest=$2
+  cp -al "$source" "$dest" || return 1
+  (
+    cd "$source" &&
+      find . -type f \( \( ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/winsxs/*' \) \
+        -o -path './drive_c/windows/system32/spool/*' \) -print0 |
+      xargs -0 -r cp -p --remove-destination --parents -t "$dest"
+  )
+}
+
+# Starts an X server of our own. The server picks a free display number
+# itself and tells it when it accepts connections, so a display that any
+# other server holds is never taken for ours. Sets DISPLAY and
+# HOLTSCAN_XVFB_PID.
+xvfb_start() {
+  local told
+  told=$(mktemp) || return 1
+  Xvfb -displayfd 3 -screen 0 "${HOLTSCAN_DESKTOP_SIZE}x24" -nolisten tcp 3>"$told" </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  local n=""
+  local i
+  for i in $(seq 1 200); do
+    # The number is told as one whole line.
+    if [ "$(wc -l <"$told")" -ge 1 ]; then
+      n=$(head -n 1 "$told")
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$told"
+  case "$n" in
+  '' | *[!0-9]*)
+    kill "$pid" 2>/dev/null
+    echo "xvfb: could not start a virtual display" >&2
+    return 1
+    ;;
+  esac
+  HOLTSCAN_XVFB_PID=$pid
+  export DISPLAY=":$n"
+}
+
+# True while the X server we started still runs.
+xvfb_ours_running() {
+  [ -n "${HOLTSCAN_XVFB_PID:-}" ] && kill -0 "$HOLTSCAN_XVFB_PID" 2>/dev/null
+}
+
+# Ends the X server we started, if any.
+xvfb_stop() {
+  if [ -n "${HOLTSCAN_XVFB_PID:-}" ]; then
+    kill "$HOLTSCAN_XVFB_PID" 2>/dev/null
+    wait "$HOLTSCAN_XVFB_PID" 2>/dev/null
+    HOLTSCAN_XVFB_PID=""
+  fi
+}
+
+# Keeps a display that the caller gave us and that answers; otherwise
+# starts our own.
 xvfb_ensure() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
-  local record="$WINEPREFIX.display"
-  if [ -f "$record" ]; then
-    local d
-    d=$(cat "$record")
-    if DISPLAY="$d" xdpyinfo >/dev/null 2>&1; then
-      export DISPLAY="$d"
-      return 0
-    fi
-  fi
-  local n
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      HOLTSCAN_XVFB_PID=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 50); do
-        if xdpyinfo >/dev/null 2>&1; then
-          echo "$DISPLAY" >"$record"
-          echo "xvfb: display $DISPLAY"
-          return 0
-        fi
-        sleep 0.1
-      done
-    fi
-  done
-  echo "xvfb: could not start a virtual display" >&2
-  return 1
+  unset DISPLAY
+  xvfb_start || return 1
+  echo "xvfb: display $DISPLAY"
 }
 
 # Starts the prefix's desktop and services now, detached from any output.
