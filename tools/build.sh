@@ -16,7 +16,7 @@ if [ "$what" = all ] || [ "$what" = cross ] || [ "$what" = program ]; then
   fi
   if [ "$what" = program ]; then
     echo "build: Windows program"
-    cmake --build build/cross -j "$jobs" --target holtscan
+    cmake --build build/cross -j "$jobs" --target holtscan await_frame
   else
     echo "build: Windows program and Win32 tests"
     cmake --build build/cross -j "$jobs"
