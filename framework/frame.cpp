@@ -84,9 +84,10 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
         wc.lpfnWndProc = ::DefWindowProcA;
         wc.hInstance = inst;
         wc.hIcon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
+        // Shared, like LoadIcon's: the system keeps both for the class.
         wc.hIconSm = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
                                                      ::GetSystemMetrics(SM_CXSMICON),
-                                                     ::GetSystemMetrics(SM_CYSMICON), 0));
+                                                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = className.c_str();
