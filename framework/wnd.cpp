@@ -1,7 +1,11 @@
 // Window binding and the one message procedure.
 #include "framework/wnd.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/frame.h"
@@ -50,8 +54,78 @@ const MSG& AfxGetCurrentMessage()
     return stack.empty() ? kNoMessage : stack.back();
 }
 
+#ifdef HOLTSCAN_CHECK_WINDOWS
+
+namespace {
+
+std::unordered_set<const CWnd*>& LiveWindows()
+{
+    static std::unordered_set<const CWnd*> live;
+    return live;
+}
+
+[[noreturn]] void ReportDeadWindow(const char* what, const void* wnd)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "window object %p: %s\n", wnd, what);
+    ::OutputDebugStringA(text);
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// What stays of a deleted window object: deleting it again is told.
+struct DeadWindow final : CObject {
+    ~DeadWindow() override { ReportDeadWindow("deleted twice", this); }
+    static void operator delete(void*) noexcept {}
+};
+
+}  // namespace
+
+void* CWnd::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void CWnd::operator delete(void* p) noexcept
+{
+    if (p)
+        new (p) DeadWindow;
+}
+
+void CWnd::CheckLive() const
+{
+    if (!LiveWindows().contains(this))
+        ReportDeadWindow("used after it was deleted", this);
+}
+
+CWnd::CWnd()
+{
+    LiveWindows().insert(this);
+}
+
+#else
+
+void* CWnd::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void CWnd::operator delete(void* p) noexcept
+{
+    ::operator delete(p);
+}
+
+CWnd::CWnd() = default;
+
+#endif
+
 CWnd::~CWnd()
 {
+#ifdef HOLTSCAN_CHECK_WINDOWS
+    if (LiveWindows().erase(this) == 0)
+        ReportDeadWindow("deleted twice", this);
+#endif
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         // Still alive: the object goes first, so the window must not call back.
         HWND hwnd = m_hWnd;
@@ -133,6 +207,7 @@ void CWnd::UnhookWindowCreate()
 
 BOOL CWnd::DestroyWindow()
 {
+    CheckLive();
     if (!m_hWnd)
         return FALSE;
     return ::DestroyWindow(m_hWnd);
@@ -164,6 +239,7 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     CWnd* wnd = FromHandlePermanent(hwnd);
     if (!wnd)
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    wnd->CheckLive();
     auto& stack = MessageStack();
     stack.push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
     LRESULT result = 0;

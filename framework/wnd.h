@@ -17,10 +17,17 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
-    CWnd() = default;
+    CWnd();
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
+
+    // The checked build of the tests keeps a deleted window object's memory,
+    // so that a later use or a second delete is told and stops the program
+    // instead of passing by luck. Elsewhere these are the plain ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p) noexcept;
+    void CheckLive() const;
 
     HWND m_hWnd = nullptr;
     operator HWND() const { return m_hWnd; }
@@ -71,11 +78,27 @@ public:
     virtual void PostNcDestroy() {}
 
     // Thin wrappers named like the calls they make.
-    LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageA(m_hWnd, m, w, l); }
-    BOOL PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessageA(m_hWnd, m, w, l); }
-    BOOL ShowWindow(int cmd) const { return ::ShowWindow(m_hWnd, cmd); }
+    LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const
+    {
+        CheckLive();
+        return ::SendMessageA(m_hWnd, m, w, l);
+    }
+    BOOL PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const
+    {
+        CheckLive();
+        return ::PostMessageA(m_hWnd, m, w, l);
+    }
+    BOOL ShowWindow(int cmd) const
+    {
+        CheckLive();
+        return ::ShowWindow(m_hWnd, cmd);
+    }
     BOOL UpdateWindow() const { return ::UpdateWindow(m_hWnd); }
-    BOOL IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
+    BOOL IsWindow() const
+    {
+        CheckLive();
+        return m_hWnd && ::IsWindow(m_hWnd);
+    }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
     DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
@@ -114,6 +137,10 @@ private:
     void Detach();
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 };
+
+#ifndef HOLTSCAN_CHECK_WINDOWS
+inline void CWnd::CheckLive() const {}
+#endif
 
 // The message currently being handled on this thread.
 const MSG& AfxGetCurrentMessage();

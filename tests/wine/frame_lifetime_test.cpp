@@ -1,0 +1,178 @@
+// Who deletes the document template's frame and view, and when: a frame or
+// view whose window cannot be made is deleted once by its creator with one
+// message to the user, one that came to life goes with its window, and
+// closing the main frame touches nothing it has deleted. The checked
+// framework stops the test at any use of a deleted window object.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "framework/app.h"
+#include "framework/doc.h"
+#include "framework/frame.h"
+#include "framework/view.h"
+
+namespace {
+
+CWinApp g_app("HoltscanLifetimeTest");
+
+// Constructions and destructions of each test class.
+struct Tally {
+    int made = 0;
+    int gone = 0;
+};
+Tally g_docs, g_frames, g_views;
+bool g_failFrame = false;
+bool g_failView = false;
+
+class TestDoc : public CDocument {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    TestDoc() { ++g_docs.made; }
+    ~TestDoc() override { ++g_docs.gone; }
+};
+const CRuntimeClass TestDoc::kRuntimeClass = MakeCreatableClass<TestDoc, CDocument>("TestDoc");
+
+class TestFrame : public CFrameWnd {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    TestFrame() { ++g_frames.made; }
+    ~TestFrame() override { ++g_frames.gone; }
+    int OnCreate(CREATESTRUCTA* cs) override { return g_failFrame ? -1 : CFrameWnd::OnCreate(cs); }
+};
+const CRuntimeClass TestFrame::kRuntimeClass = MakeCreatableClass<TestFrame, CFrameWnd>("TestFrame");
+
+class TestView : public CCtrlView {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    TestView() : CCtrlView("STATIC", WS_CHILD | WS_VISIBLE) { ++g_views.made; }
+    ~TestView() override { ++g_views.gone; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CREATE && g_failView)
+            return -1;
+        return CCtrlView::WindowProc(message, wParam, lParam);
+    }
+};
+const CRuntimeClass TestView::kRuntimeClass = MakeCreatableClass<TestView, CCtrlView>("TestView");
+
+// Texts of the message boxes this thread showed; each is answered at once.
+std::vector<std::string> g_boxes;
+
+BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
+{
+    char cls[16] = "";
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    if (::lstrcmpA(cls, "#32770") != 0 || !::IsWindowVisible(hwnd) || ::GetPropA(hwnd, "answered"))
+        return TRUE;
+    char text[512] = "";
+    ::GetDlgItemTextA(hwnd, 0xFFFF, text, sizeof text);  // the message's static
+    g_boxes.push_back(text);
+    ::SetPropA(hwnd, "answered", reinterpret_cast<HANDLE>(1));
+    ::PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EnumThreadWindows(::GetCurrentThreadId(), AnswerBox, 0);
+}
+
+class FrameLifetime : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_APP_FRAME, RuntimeClassOf<TestDoc>(),
+                                                                  RuntimeClassOf<TestFrame>(),
+                                                                  RuntimeClassOf<TestView>()));
+    }
+    void SetUp() override
+    {
+        Reset();
+        // The message loop of a message box runs thread timers.
+        m_timer = ::SetTimer(nullptr, 0, 50, AnswerBoxes);
+    }
+    void TearDown() override { ::KillTimer(nullptr, m_timer); }
+    static void Reset()
+    {
+        g_docs = g_frames = g_views = {};
+        g_failFrame = g_failView = false;
+        g_boxes.clear();
+        g_app.m_pMainWnd = nullptr;
+    }
+    static CDocument* OpenNew() { return g_app.GetDocTemplate()->OpenDocumentFile(nullptr); }
+    static std::string FailedToCreate() { return LoadResString(AFX_IDP_FAILED_TO_CREATE_DOC); }
+
+    UINT_PTR m_timer = 0;
+};
+
+TEST_F(FrameLifetime, FailingCreationIsToldOnceAndLeavesNothing)
+{
+    const struct {
+        const char* name;
+        bool failFrame;
+        bool failView;
+        int views;  // view objects made before the failure
+    } cases[] = {
+        {"frame's WM_CREATE fails", true, false, 0},
+        {"view's WM_CREATE fails", false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        g_failFrame = c.failFrame;
+        g_failView = c.failView;
+        EXPECT_EQ(OpenNew(), nullptr);
+        EXPECT_EQ(g_boxes, std::vector<std::string>{FailedToCreate()});
+        EXPECT_EQ(g_frames.made, 1);
+        EXPECT_EQ(g_frames.gone, 1);
+        EXPECT_EQ(g_views.made, c.views);
+        EXPECT_EQ(g_views.gone, c.views);
+        EXPECT_EQ(g_docs.made, 1);
+        EXPECT_EQ(g_docs.gone, 1);
+        EXPECT_EQ(g_app.GetDocTemplate()->GetOnlyDocument(), nullptr);
+        EXPECT_EQ(g_app.m_pMainWnd, nullptr);
+    }
+}
+
+TEST_F(FrameLifetime, ClosingTheMainFrameDeletesFrameViewAndDocumentOnce)
+{
+    CDocument* doc = OpenNew();
+    ASSERT_NE(doc, nullptr);
+    auto* frame = static_cast<CFrameWnd*>(g_app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    const HWND hwnd = frame->m_hWnd;
+    ASSERT_NE(frame->GetActiveView(), nullptr);
+    EXPECT_EQ(frame->GetActiveView()->GetDocument(), doc);
+
+    // What File > Exit, the close box and Alt+F4 all come down to.
+    ::SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(g_frames.made, 1);
+    EXPECT_EQ(g_frames.gone, 1);
+    EXPECT_EQ(g_views.made, 1);
+    EXPECT_EQ(g_views.gone, 1);
+    EXPECT_EQ(g_docs.gone, 1);
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(FrameLifetime, DestroyingAFrameWithoutADocumentDeletesIt)
+{
+    auto frame = std::make_unique<TestFrame>();
+    ASSERT_TRUE(frame->LoadFrame(IDR_APP_FRAME));
+    const HWND hwnd = frame.release()->m_hWnd;  // the window owns it now
+    ::DestroyWindow(hwnd);
+    EXPECT_EQ(g_frames.gone, 1);
+}
+
+}  // namespace
