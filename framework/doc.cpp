@@ -36,7 +36,11 @@ std::string LastErrorText(DWORD error)
 
 }  // namespace
 
-CDocument::~CDocument() = default;
+CDocument::~CDocument()
+{
+    for (CView* view : m_viewList)
+        view->m_pDocument = nullptr;
+}
 
 bool CDocument::OnCmdMsg(UINT id, CCmdUI* ui)
 {
@@ -210,16 +214,11 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = doc;
-    auto* frame = static_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
-    if (!frame)
+    // Ours until its window exists; the window's from then on.
+    std::unique_ptr<CFrameWnd> frame(static_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
+    if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
         return nullptr;
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-        // A frame whose window never came to life is still ours to delete.
-        if (!frame->IsWindow())
-            delete frame;
-        return nullptr;
-    }
-    return frame;
+    return frame.release();
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible)

@@ -137,20 +137,16 @@ BOOL CFrameWnd::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    auto* view = static_cast<CView*>(context->m_pNewViewClass->CreateObject());
-    if (!view)
+    // Ours until its window exists; the window's from then on.
+    std::unique_ptr<CView> owned(static_cast<CView*>(context->m_pNewViewClass->CreateObject()));
+    if (!owned)
         return nullptr;
     if (context->m_pCurrentDoc)
-        context->m_pCurrentDoc->AddView(view);
-    if (!view->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context)) {
-        if (!view->IsWindow()) {
-            if (view->GetDocument())
-                view->GetDocument()->RemoveView(view);
-            delete view;
-        }
+        context->m_pCurrentDoc->AddView(owned.get());
+    if (!owned->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context))
         return nullptr;
-    }
+    CView* view = owned.release();
     // The view draws the sunken edge now, inside the bars: the frame's own
     // would put the bars in it too.
     if (view->GetExStyle() & WS_EX_CLIENTEDGE) {
@@ -622,7 +618,9 @@ void CFrameWnd::OnClose()
             return;
         ShowWindow(SW_HIDE);
         app->CloseAllDocuments(false);
-        if (!IsWindow())
+        // Closing the documents destroyed this frame and deleted this
+        // object with it, unless it had no document.
+        if (!app->m_pMainWnd)
             return;
     }
     if (doc)
@@ -631,23 +629,13 @@ void CFrameWnd::OnClose()
         DestroyWindow();
 }
 
-void CFrameWnd::PostNcDestroy()
-{
-    if (m_bCreated)
-        delete this;
-}
-
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: {
+    case WM_CREATE:
         if (Default() == -1)
             return -1;
-        const int r = OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
-        if (r != -1)
-            m_bCreated = true;
-        return r;
-    }
+        return OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
     case WM_SIZE:
         Default();
         if (wParam != SIZE_MINIMIZED)

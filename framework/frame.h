@@ -81,7 +81,7 @@ public:
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostNcDestroy() override;
+    bool DeletesWithWindow() const override { return true; }
 
     // View > Toolbar and View > Status Bar.
     void OnBarCheck(UINT id);
@@ -103,6 +103,5 @@ protected:
     // The dock sites, in layout order: top, bottom, left, right.
     std::vector<std::unique_ptr<CDockBar>> m_dockBars;
     bool m_bInMenu = false;
-    bool m_bCreated = false;  // WM_CREATE succeeded: the window owns this object
-    UINT m_nFlyById = 0;      // toolbar button under the mouse, or 0
+    UINT m_nFlyById = 0;  // toolbar button under the mouse, or 0
 };

@@ -75,7 +75,10 @@ CPreviewView::CPreviewView(CView* printView, std::unique_ptr<CPrintInfo> info)
     m_pDocument = printView->GetDocument();
 }
 
-CPreviewView::~CPreviewView() = default;
+CPreviewView::~CPreviewView()
+{
+    m_pDocument = nullptr;  // not one of the document's views
+}
 
 BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
 {
@@ -89,13 +92,12 @@ BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     info->m_bPreview = true;
     printView->OnBeginPrinting(info->m_printerDc.get(), info.get());
 
-    auto* preview = new CPreviewView(printView, std::move(info));
-    if (!preview->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
-                           rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr)) {
-        if (!preview->IsWindow())
-            delete preview;
+    // Ours until its window exists; the window's from then on.
+    std::unique_ptr<CPreviewView> owned(new CPreviewView(printView, std::move(info)));
+    if (!owned->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
+                         rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr))
         return FALSE;
-    }
+    CPreviewView* preview = owned.release();
     preview->CreateButtons();
 
     // The preview takes the view's place as the frame's pane.

@@ -51,11 +51,10 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-void CView::PostNcDestroy()
+CView::~CView()
 {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
-    delete this;
 }
 
 BOOL CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)

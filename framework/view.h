@@ -58,7 +58,8 @@ public:
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostNcDestroy() override;
+    bool DeletesWithWindow() const override { return true; }
+    ~CView() override;
 
     // The printer names of the command line's print-to form, for the next
     // direct print.

@@ -185,11 +185,13 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     UnhookWindowCreate();
     if (!hwnd) {
         // Creation failed after binding (WM_CREATE returned -1): the window
-        // is gone, so is the binding.
+        // is gone, so is the binding, and the object is still the caller's.
         if (m_hWnd && !::IsWindow(m_hWnd))
             Detach();
         return FALSE;
     }
+    // Only now may the window delete this object.
+    m_bOwnedByWindow = DeletesWithWindow();
     return TRUE;
 }
 
@@ -256,7 +258,11 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (super)
             ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
         wnd->Detach();
+        const bool owned = wnd->m_bOwnedByWindow;
         wnd->PostNcDestroy();
+        // The one place a window deletes its object.
+        if (owned)
+            delete wnd;
     }
     return result;
 }

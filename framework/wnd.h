@@ -76,6 +76,10 @@ public:
     }
     // The last message a window receives has been handled.
     virtual void PostNcDestroy() {}
+    // Whether a successfully created window owns this object, so that the
+    // window procedure deletes it after the window's last message. Frames
+    // and views say yes: the framework makes them on the heap.
+    virtual bool DeletesWithWindow() const { return false; }
 
     // Thin wrappers named like the calls they make.
     LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const
@@ -132,6 +136,7 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure before ours
 
 private:
+    bool m_bOwnedByWindow = false;  // created, and deleted at WM_NCDESTROY
     friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM);
     void Attach(HWND hwnd);
     void Detach();
