@@ -13,10 +13,10 @@
 namespace {
 
 const CommandEntry<CHoltscanApp> kAppCommands[] = {
-    Command(ID_APP_ABOUT, &CHoltscanApp::OnShowAbout),
-    Command(ID_FILE_NEW, &CHoltscanApp::OnFileNewCommand),
-    Command(ID_FILE_OPEN, &CHoltscanApp::OnFileOpenCommand),
-    Command(ID_FILE_PRINT_SETUP, &CHoltscanApp::OnFilePrintSetupCommand),
+    Command<CHoltscanApp>(ID_APP_ABOUT, &CHoltscanApp::OnShowAbout),
+    Command<CHoltscanApp>(ID_FILE_NEW, &CWinApp::OnFileNew),
+    Command<CHoltscanApp>(ID_FILE_OPEN, &CWinApp::OnFileOpen),
+    Command<CHoltscanApp>(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
 };
 
 }  // namespace

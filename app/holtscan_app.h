@@ -10,7 +10,4 @@ public:
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
     void OnShowAbout();
-    void OnFileNewCommand() { OnFileNew(); }
-    void OnFileOpenCommand() { OnFileOpen(); }
-    void OnFilePrintSetupCommand() { OnFilePrintSetup(); }
 };

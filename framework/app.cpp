@@ -19,8 +19,8 @@ namespace {
 CWinApp* g_app = nullptr;
 
 const CommandEntry<CWinApp> kAppCommands[] = {
-    Command(ID_APP_EXIT, &CWinApp::OnAppExit),
-    CommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile),
+    Command<CWinApp>(ID_APP_EXIT, &CWinApp::OnAppExit),
+    CommandRange<CWinApp>(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile),
 };
 
 }  // namespace

@@ -6,23 +6,26 @@
 
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "framework/object.h"
 
 class CCmdTarget;
 
-// One menu item or toolbar button being brought up to date.
+// One menu item or toolbar button being brought up to date, or a command
+// asked whether it may run.
 class CCmdUI {
 public:
     virtual ~CCmdUI() = default;
     UINT m_nID = 0;
     UINT m_nIndex = 0;
     bool m_bEnableChanged = false;
+    bool m_bEnabled = true;
 
     virtual void Enable(bool on = true)
     {
         m_bEnableChanged = true;
-        (void)on;
+        m_bEnabled = on;
     }
     virtual void SetCheck(int check = 1) { (void)check; }
 
@@ -54,51 +57,64 @@ struct CommandEntry {
     void (T::*rangeHandler)(UINT) = nullptr;
 };
 
+// The table's class is named, not deduced from the handlers, so that a
+// table lists its base classes' handlers as they are.
 template <class T>
-constexpr CommandEntry<T> Command(UINT id, void (T::*handler)(), void (T::*update)(CCmdUI&) = nullptr)
+constexpr CommandEntry<T> Command(UINT id, void (std::type_identity_t<T>::*handler)(),
+                                  void (std::type_identity_t<T>::*update)(CCmdUI&) = nullptr)
 {
     return {id, id, handler, update, nullptr};
 }
 template <class T>
-constexpr CommandEntry<T> CommandUpdate(UINT id, void (T::*update)(CCmdUI&))
-{
-    return {id, id, nullptr, update, nullptr};
-}
-template <class T>
-constexpr CommandEntry<T> CommandRange(UINT first, UINT last, void (T::*handler)(UINT),
-                                       void (T::*update)(CCmdUI&) = nullptr)
+constexpr CommandEntry<T> CommandRange(UINT first, UINT last, void (std::type_identity_t<T>::*handler)(UINT),
+                                       void (std::type_identity_t<T>::*update)(CCmdUI&) = nullptr)
 {
     return {first, last, nullptr, update, handler};
 }
-
-// Looks id up in table. Running: calls the handler. Updating: calls the
-// update handler, or enables an item that has a handler but no updater.
-template <class T, class Self>
-bool DispatchCommand(Self* self, std::span<const CommandEntry<T>> table, UINT id, CCmdUI* ui)
+// Items that only show a state (status-bar indicators): updated, never run.
+template <class T>
+constexpr CommandEntry<T> CommandUpdateRange(UINT first, UINT last,
+                                             void (std::type_identity_t<T>::*update)(CCmdUI&))
 {
-    T* target = static_cast<T*>(self);
+    return {first, last, nullptr, update, nullptr};
+}
+
+// Looks id up in target's table. Updating: the update handler, or enabled
+// when there is a handler but no update handler. Running: the first entry
+// with a handler runs it, unless its update handler says that the command
+// is disabled now (its item may have greyed since it was shown); either
+// way the command has found its target.
+template <class T>
+bool DispatchCommand(std::type_identity_t<T>* target, std::span<const CommandEntry<T>> table, UINT id,
+                     CCmdUI* ui)
+{
     for (const auto& e : table) {
         if (id < e.first || id > e.last)
             continue;
+        const bool runs = e.handler || e.rangeHandler;
         if (ui) {
-            if (e.update) {
+            if (e.update)
                 (target->*e.update)(*ui);
-                return true;
-            }
-            if (e.handler || e.rangeHandler) {
+            else if (runs)
                 ui->Enable(true);
-                return true;
-            }
-        } else {
-            if (e.handler) {
-                (target->*e.handler)();
-                return true;
-            }
-            if (e.rangeHandler) {
-                (target->*e.rangeHandler)(id);
-                return true;
-            }
+            else
+                continue;
+            return true;
         }
+        if (!runs)
+            continue;
+        if (e.update) {
+            CCmdUI state;
+            state.m_nID = id;
+            (target->*e.update)(state);
+            if (!state.m_bEnabled)
+                return true;
+        }
+        if (e.handler)
+            (target->*e.handler)();
+        else
+            (target->*e.rangeHandler)(id);
+        return true;
     }
     return false;
 }

@@ -10,8 +10,8 @@ const CRuntimeClass CToolTipCtrl::kRuntimeClass = MakeRuntimeClass<CToolTipCtrl,
 namespace {
 
 const CommandEntry<CDialog> kDialogCommands[] = {
-    Command(IDOK, &CDialog::OnOK),
-    Command(IDCANCEL, &CDialog::OnCancel),
+    Command<CDialog>(IDOK, &CDialog::OnOK),
+    Command<CDialog>(IDCANCEL, &CDialog::OnCancel),
 };
 
 // Dialog messages are handled in the window procedure; this one only lets

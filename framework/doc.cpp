@@ -14,9 +14,9 @@ const CRuntimeClass CDocument::kRuntimeClass = MakeRuntimeClass<CDocument, CObje
 namespace {
 
 const CommandEntry<CDocument> kDocumentCommands[] = {
-    Command(ID_FILE_CLOSE, &CDocument::OnFileClose),
-    Command(ID_FILE_SAVE, &CDocument::OnFileSave),
-    Command(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
+    Command<CDocument>(ID_FILE_CLOSE, &CDocument::OnFileClose),
+    Command<CDocument>(ID_FILE_SAVE, &CDocument::OnFileSave),
+    Command<CDocument>(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
 };
 
 // The system's words for the last error, without the trailing line break.

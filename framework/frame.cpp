@@ -37,36 +37,16 @@ private:
     HMENU m_menu;
 };
 
-// Only asks whether a command is enabled.
-class CTestCmdUI : public CCmdUI {
-public:
-    explicit CTestCmdUI(UINT id) { m_nID = id; }
-    void Enable(bool on) override
-    {
-        m_bEnableChanged = true;
-        m_bEnabled = on;
-    }
-    bool m_bEnabled = true;
+// Commands of every frame: View > Toolbar and View > Status Bar, the key
+// indicators and the pane commands.
+const CommandEntry<CFrameWnd> kFrameCommands[] = {
+    CommandRange<CFrameWnd>(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck,
+                            &CFrameWnd::OnUpdateControlBarMenu),
+    CommandUpdateRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
+    CommandRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnNextPane, &CFrameWnd::OnUpdateNextPane),
 };
 
-void OnUpdateKeyIndicator(CCmdUI& ui)
-{
-    int key = 0;
-    switch (ui.m_nID) {
-    case ID_INDICATOR_CAPS: key = VK_CAPITAL; break;
-    case ID_INDICATOR_NUM: key = VK_NUMLOCK; break;
-    case ID_INDICATOR_SCRL: key = VK_SCROLL; break;
-    default: ui.Enable(false); return;
-    }
-    ui.Enable((::GetKeyState(key) & 1) != 0);
-}
-
 }  // namespace
-
-static void DisablePane(CCmdUI& ui)
-{
-    ui.Enable(false);
-}
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
 {
@@ -505,54 +485,39 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI& ui)
     ui.SetCheck(bar && bar->IsVisible() ? 1 : 0);
 }
 
-namespace {
-
-void FrameBarCheck(CFrameWnd* f, UINT id)
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI& ui)
 {
-    f->OnBarCheck(id);
+    int key = 0;
+    switch (ui.m_nID) {
+    case ID_INDICATOR_CAPS: key = VK_CAPITAL; break;
+    case ID_INDICATOR_NUM: key = VK_NUMLOCK; break;
+    case ID_INDICATOR_SCRL: key = VK_SCROLL; break;
+    default: ui.Enable(false); return;
+    }
+    ui.Enable((::GetKeyState(key) & 1) != 0);
 }
 
-struct FrameCommandTable {
-    // Commands of every frame, in one place: View > Toolbar, View > Status
-    // Bar, the key indicators and the pane commands.
-    static bool Dispatch(CFrameWnd* frame, UINT id, CCmdUI* ui)
-    {
-        switch (id) {
-        case ID_VIEW_TOOLBAR:
-        case ID_VIEW_STATUS_BAR:
-            if (ui)
-                frame->OnUpdateControlBarMenu(*ui);
-            else
-                FrameBarCheck(frame, id);
-            return true;
-        case ID_INDICATOR_EXT:
-        case ID_INDICATOR_CAPS:
-        case ID_INDICATOR_NUM:
-        case ID_INDICATOR_SCRL:
-        case ID_INDICATOR_OVR:
-        case ID_INDICATOR_REC:
-            if (!ui)
-                return false;
-            OnUpdateKeyIndicator(*ui);
-            return true;
-        case ID_NEXT_PANE:
-        case ID_PREV_PANE:
-            // One pane: there is nowhere to go.
-            if (ui)
-                DisablePane(*ui);
-            return true;
-        default: return false;
-        }
-    }
-};
+void CFrameWnd::OnNextPane(UINT id)
+{
+    (void)id;
+}
 
-}  // namespace
+void CFrameWnd::OnUpdateNextPane(CCmdUI& ui)
+{
+    // One pane: there is nowhere to go.
+    ui.Enable(false);
+}
+
+bool CFrameWnd::OnFrameCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<CFrameWnd>(this, kFrameCommands, id, ui);
+}
 
 bool CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui)
 {
     if (CView* view = m_pViewActive; view && view->OnCmdMsg(id, ui))
         return true;
-    if (FrameCommandTable::Dispatch(this, id, ui))
+    if (OnFrameCmdMsg(id, ui))
         return true;
     CWinApp* app = AfxGetApp();
     return app && app->OnCmdMsg(id, ui);
@@ -568,6 +533,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 void CFrameWnd::OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu)
 {
     (void)index;
+    Default();
     if (sysMenu)
         return;
     const int count = ::GetMenuItemCount(menu);
@@ -629,104 +595,127 @@ void CFrameWnd::OnClose()
         DestroyWindow();
 }
 
+void CFrameWnd::OnSize(UINT type)
+{
+    Default();
+    if (type != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+LRESULT CFrameWnd::OnSetFocus()
+{
+    if (m_pViewActive && m_pViewActive->IsWindow()) {
+        m_pViewActive->SetFocus();
+        return 0;
+    }
+    return Default();
+}
+
+void CFrameWnd::OnEnable(bool enable)
+{
+    // A modal dialog disables the frame; its floating bars follow.
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_pMiniFrame && bar->m_pMiniFrame->IsWindow())
+            ::EnableWindow(bar->m_pMiniFrame->m_hWnd, enable);
+}
+
+LRESULT CFrameWnd::OnNcActivate(bool active)
+{
+    // Floating bars' captions look as active as the frame's.
+    const LRESULT result = Default();
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_pMiniFrame && bar->m_pMiniFrame->IsWindow())
+            bar->m_pMiniFrame->SendMessage(WM_FLOATSTATUS, active);
+    return result;
+}
+
+void CFrameWnd::OnExitMenuLoop()
+{
+    m_bInMenu = false;
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CFrameWnd::OnSetMessageString(UINT id, const char* text)
+{
+    if (text)
+        SetMessageText(std::string(text));
+    else
+        SetMessageText(id);
+}
+
+bool CFrameWnd::OnToolTipText(NMTTDISPINFOA& info)
+{
+    if (info.uFlags & TTF_IDISHWND)
+        return false;
+    // The tip is the command string's second line.
+    const std::string s = LoadResString(static_cast<UINT>(info.hdr.idFrom));
+    const size_t nl = s.find('\n');
+    std::string tip = nl == std::string::npos ? std::string() : s.substr(nl + 1);
+    tip = tip.substr(0, tip.find('\n'));
+    lstrcpynA(info.szText, tip.c_str(), sizeof info.szText);
+    info.lpszText = info.szText;
+    return true;
+}
+
+void CFrameWnd::OnHotItemChange(const NMTBHOTITEM& hot)
+{
+    // A toolbar with fly-by prompts shows the hot button's prompt, unless a
+    // menu's prompt is up.
+    CWnd* bar = CWnd::FromHandlePermanent(hot.hdr.hwndFrom);
+    const bool flyBy = bar && (static_cast<CControlBar*>(bar)->m_dwStyle & CBRS_FLYBY);
+    if (!flyBy || m_bInMenu)
+        return;
+    if ((hot.dwFlags & HICF_LEAVING) || hot.idNew == 0) {
+        m_nFlyById = 0;
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    } else if (static_cast<UINT>(hot.idNew) != m_nFlyById) {
+        m_nFlyById = static_cast<UINT>(hot.idNew);
+        SetMessageText(static_cast<UINT>(hot.idNew));
+    }
+}
+
+void CFrameWnd::OnNcDestroy()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    switch (hdr->code) {
+    case TTN_GETDISPINFOA:
+        return OnToolTipText(*reinterpret_cast<NMTTDISPINFOA*>(lParam)) ||
+               CWnd::OnNotify(wParam, lParam, result);
+    case TBN_HOTITEMCHANGE: OnHotItemChange(*reinterpret_cast<const NMTBHOTITEM*>(lParam)); return TRUE;
+    default: return CWnd::OnNotify(wParam, lParam, result);
+    }
+}
+
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        if (Default() == -1)
-            return -1;
-        return OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
-    case WM_SIZE:
-        Default();
-        if (wParam != SIZE_MINIMIZED)
-            RecalcLayout();
-        return 0;
-    case WM_SETFOCUS:
-        if (m_pViewActive && m_pViewActive->IsWindow()) {
-            m_pViewActive->SetFocus();
-            return 0;
-        }
-        break;
+    case WM_CREATE: return Default() == -1 ? -1 : OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
+    case WM_SIZE: OnSize(static_cast<UINT>(wParam)); return 0;
+    case WM_SETFOCUS: return OnSetFocus();
     case WM_CLOSE: OnClose(); return 0;
-    case WM_ENABLE:
-        // A modal dialog disables the frame; its floating bars follow.
-        for (CControlBar* bar : m_listControlBars)
-            if (bar->m_pMiniFrame && bar->m_pMiniFrame->IsWindow())
-                ::EnableWindow(bar->m_pMiniFrame->m_hWnd, wParam != 0);
-        break;
-    case WM_NCACTIVATE: {
-        // Floating bars' captions look as active as the frame's.
-        const LRESULT r = Default();
-        for (CControlBar* bar : m_listControlBars)
-            if (bar->m_pMiniFrame && bar->m_pMiniFrame->IsWindow())
-                bar->m_pMiniFrame->SendMessage(WM_FLOATSTATUS, wParam);
-        return r;
-    }
+    case WM_ENABLE: OnEnable(wParam != 0); break;
+    case WM_NCACTIVATE: return OnNcActivate(wParam != 0);
     case WM_INITMENUPOPUP:
-        Default();
         OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_MENUSELECT:
         OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
         return 0;
-    case WM_EXITMENULOOP:
-        m_bInMenu = false;
-        SetMessageText(AFX_IDS_IDLEMESSAGE);
-        break;
+    case WM_EXITMENULOOP: OnExitMenuLoop(); break;
     case WM_SETMESSAGESTRING:
-        if (lParam)
-            SetMessageText(std::string(reinterpret_cast<const char*>(lParam)));
-        else
-            SetMessageText(static_cast<UINT>(wParam));
+        OnSetMessageString(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
         return 0;
     case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
-    case WM_COMMAND:
-        // A command whose item has become disabled since it was shown is not run.
-        if (lParam == 0 || HIWORD(wParam) == 0) {
-            CTestCmdUI state(LOWORD(wParam));
-            state.DoUpdate(this, false);
-            if (state.m_bEnableChanged && !state.m_bEnabled)
-                return 0;
-        }
-        break;
-    case WM_NOTIFY: {
-        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (hdr->code == TTN_GETDISPINFOA) {
-            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-            if (!(info->uFlags & TTF_IDISHWND)) {
-                const std::string s = LoadResString(static_cast<UINT>(hdr->idFrom));
-                const size_t nl = s.find('\n');
-                std::string tip = nl == std::string::npos ? std::string() : s.substr(nl + 1);
-                tip = tip.substr(0, tip.find('\n'));
-                lstrcpynA(info->szText, tip.c_str(), sizeof info->szText);
-                info->lpszText = info->szText;
-                return 0;
-            }
-        } else if (hdr->code == TBN_HOTITEMCHANGE) {
-            auto* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
-            CWnd* bar = CWnd::FromHandlePermanent(hdr->hwndFrom);
-            const bool flyBy = bar && (static_cast<CControlBar*>(bar)->m_dwStyle & CBRS_FLYBY);
-            if (flyBy && !m_bInMenu) {
-                if ((hot->dwFlags & HICF_LEAVING) || hot->idNew == 0) {
-                    m_nFlyById = 0;
-                    SetMessageText(AFX_IDS_IDLEMESSAGE);
-                } else if (static_cast<UINT>(hot->idNew) != m_nFlyById) {
-                    m_nFlyById = static_cast<UINT>(hot->idNew);
-                    SetMessageText(static_cast<UINT>(hot->idNew));
-                }
-            }
-            return 0;
-        }
-        break;
-    }
-    case WM_NCDESTROY: {
-        CWinApp* app = AfxGetApp();
-        if (app && app->m_pMainWnd == this) {
-            app->m_pMainWnd = nullptr;
-            ::PostQuitMessage(0);
-        }
-        break;
-    }
+    case WM_NCDESTROY: OnNcDestroy(); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -78,7 +79,11 @@ public:
     virtual void ActivateFrame(int cmdShow = -1);
     const std::string& GetTitle() const { return m_strTitle; }
 
+    // The active view (and through it the document) first, then the
+    // frame's own commands, then the application.
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+    // The frame's own commands; a derived frame asks its table, then this.
+    virtual bool OnFrameCmdMsg(UINT id, CCmdUI* ui);
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool DeletesWithWindow() const override { return true; }
@@ -86,12 +91,30 @@ public:
     // View > Toolbar and View > Status Bar.
     void OnBarCheck(UINT id);
     void OnUpdateControlBarMenu(CCmdUI& ui);
+    // The status bar's key indicators.
+    void OnUpdateKeyIndicator(CCmdUI& ui);
+    // F6 and Shift+F6, which a frame of one pane disables.
+    void OnNextPane(UINT id);
+    void OnUpdateNextPane(CCmdUI& ui);
 
 protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Called when the frame window is asked to close.
     virtual void OnClose();
+    void OnSize(UINT type);
+    LRESULT OnSetFocus();
+    void OnEnable(bool enable);
+    LRESULT OnNcActivate(bool active);
     void OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu);
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    void OnExitMenuLoop();
+    // WM_SETMESSAGESTRING: a prompt by its string id, or a text.
+    void OnSetMessageString(UINT id, const char* text);
+    // A toolbar button's tooltip: false when the tool is not a button.
+    bool OnToolTipText(NMTTDISPINFOA& info);
+    void OnHotItemChange(const NMTBHOTITEM& hot);
     void OnIdleUpdateCmdUI();
+    void OnNcDestroy();
     // Repaints the client area after a bar docked, floated, hid or showed.
     void RedrawBars();
 

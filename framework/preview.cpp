@@ -62,6 +62,12 @@ PaperGeometry PaperOf(HDC printer)
     return g;
 }
 
+const CommandEntry<CPreviewView> kPreviewCommands[] = {
+    Command<CPreviewView>(AFX_ID_PREVIEW_CLOSE, &CPreviewView::OnPreviewClose),
+    CommandRange<CPreviewView>(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CPreviewView::OnPreviewPrint),
+    Command<CPreviewView>(ID_FILE_PRINT_PREVIEW, &CPreviewView::OnPreviewAgain),
+};
+
 }  // namespace
 
 CPreviewView::CPreviewView(CView* printView, std::unique_ptr<CPrintInfo> info)
@@ -144,7 +150,7 @@ CView* CPreviewView::LivePrintView() const
                                                                                                : nullptr;
 }
 
-void CPreviewView::Close()
+void CPreviewView::OnPreviewClose()
 {
     if (m_bClosing)
         return;
@@ -171,36 +177,23 @@ void CPreviewView::Close()
         view->SetFocus();
 }
 
-void CPreviewView::CloseAndRun(UINT command)
+void CPreviewView::OnPreviewPrint(UINT id)
 {
     CFrameWnd* frame = m_pFrame;
-    Close();
-    frame->PostMessage(WM_COMMAND, command);
+    OnPreviewClose();
+    frame->PostMessage(WM_COMMAND, id);
 }
 
 bool CPreviewView::OnCmdMsg(UINT id, CCmdUI* ui)
 {
-    switch (id) {
-    case AFX_ID_PREVIEW_CLOSE:
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_FILE_PRINT_PREVIEW:
-        if (ui)
-            ui->Enable(true);
-        else if (id == AFX_ID_PREVIEW_CLOSE)
-            Close();
-        else if (id != ID_FILE_PRINT_PREVIEW)  // a second preview of the same page adds nothing
-            CloseAndRun(id);
-        return true;
-    default: return CView::OnCmdMsg(id, ui);
-    }
+    return DispatchCommand<CPreviewView>(this, kPreviewCommands, id, ui) || CView::OnCmdMsg(id, ui);
 }
 
 BOOL CPreviewView::PreTranslateMessage(MSG* msg)
 {
     // Escape leaves the preview, whichever of its windows has the focus.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
-        Close();
+        OnPreviewClose();
         return TRUE;
     }
     return FALSE;
@@ -261,23 +254,28 @@ void CPreviewView::OnDraw(HDC dc)
     ::RestoreDC(dc, saved);
 }
 
+void CPreviewView::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    OnDraw(dc);
+    ::EndPaint(m_hWnd, &ps);
+}
+
+void CPreviewView::OnDestroy()
+{
+    // The frame is closing with the preview still up.
+    if (!m_bClosing)
+        if (CView* view = LivePrintView())
+            view->OnEndPrinting(m_pInfo->m_printerDc.get(), m_pInfo.get());
+    CView::OnDestroy();
+}
+
 LRESULT CPreviewView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND: return 1;  // OnDraw covers every pixel
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hWnd, &ps);
-        OnDraw(dc);
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_DESTROY:
-        // The frame is closing with the preview still up.
-        if (!m_bClosing)
-            if (CView* view = LivePrintView())
-                view->OnEndPrinting(m_pInfo->m_printerDc.get(), m_pInfo.get());
-        break;
+    case WM_PAINT: OnPaint(); return 0;
     default: break;
     }
     return CView::WindowProc(message, wParam, lParam);

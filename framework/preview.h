@@ -19,21 +19,27 @@ public:
     // context, in printView's frame. False when the window could not be
     // made; the view is then left as it was.
     static BOOL Begin(CView* printView, std::unique_ptr<CPrintInfo> info);
-    // Ends the preview: the view, its pane and the toolbar come back, and
-    // this object is gone when it returns.
-    void Close();
+    // Close and Escape end the preview: the view, its pane and the toolbar
+    // come back, and this object is gone when it returns.
+    void OnPreviewClose();
+    // Print and direct print close the preview, then run on the view again.
+    void OnPreviewPrint(UINT id);
+    // A second preview of the same page adds nothing.
+    void OnPreviewAgain() {}
 
     void OnDraw(HDC dc) override;
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    void OnDestroy() override;
+
 private:
     CPreviewView(CView* printView, std::unique_ptr<CPrintInfo> info);
     // The printer's view still exists (it goes before us when the frame closes).
     CView* LivePrintView() const;
-    // Closes the preview, then runs command on the view again.
-    void CloseAndRun(UINT command);
+    void OnPaint();
     RECT PageRect() const;
     void CreateButtons();
 

@@ -37,15 +37,19 @@ void CView::OnDestroy()
         frame->SetActiveView(nullptr);
 }
 
+void CView::OnMouseActivate()
+{
+    // A click makes this the view that commands go to first.
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetActiveView(this);
+}
+
 LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITIALUPDATE: OnInitialUpdate(); return 0;
     case WM_DESTROY: OnDestroy(); break;
-    case WM_MOUSEACTIVATE:
-        if (CFrameWnd* frame = GetParentFrame())
-            frame->SetActiveView(this);
-        break;
+    case WM_MOUSEACTIVATE: OnMouseActivate(); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

@@ -70,6 +70,7 @@ protected:
     friend class CDocument;
     friend class CFrameWnd;
     virtual void OnDestroy();
+    void OnMouseActivate();
     CDocument* m_pDocument = nullptr;
 };
 

@@ -19,16 +19,19 @@ const CRuntimeClass CHoltscanView::kRuntimeClass =
 namespace {
 
 const CommandEntry<CHoltscanView> kViewCommands[] = {
-    Command(ID_LIST_REFRESH, &CHoltscanView::OnListRefresh),
-    Command(ID_WND_MINIMIZE, &CHoltscanView::OnWndMinimize, &CHoltscanView::OnUpdateWindowCommand),
-    Command(ID_WND_RESTORE, &CHoltscanView::OnWndRestore, &CHoltscanView::OnUpdateWindowCommand),
-    Command(ID_WND_MAXIMIZE, &CHoltscanView::OnWndMaximize, &CHoltscanView::OnUpdateWindowCommand),
-    Command(ID_WND_HIDE, &CHoltscanView::OnWndHide, &CHoltscanView::OnUpdateWindowCommand),
-    Command(ID_WND_SHOW, &CHoltscanView::OnWndShow, &CHoltscanView::OnUpdateWindowCommand),
-    Command(ID_WND_CLOSE, &CHoltscanView::OnWndClose, &CHoltscanView::OnUpdateWindowCommand),
-    Command(ID_FILE_PRINT, &CHoltscanView::OnFilePrintCommand),
-    Command(ID_FILE_PRINT_DIRECT, &CHoltscanView::OnFilePrintCommand),
-    Command(ID_FILE_PRINT_PREVIEW, &CHoltscanView::OnFilePrintPreviewCommand),
+    Command<CHoltscanView>(ID_LIST_REFRESH, &CHoltscanView::OnListRefresh),
+    Command<CHoltscanView>(ID_WND_MINIMIZE, &CHoltscanView::OnWndMinimize,
+                           &CHoltscanView::OnUpdateWindowCommand),
+    Command<CHoltscanView>(ID_WND_RESTORE, &CHoltscanView::OnWndRestore,
+                           &CHoltscanView::OnUpdateWindowCommand),
+    Command<CHoltscanView>(ID_WND_MAXIMIZE, &CHoltscanView::OnWndMaximize,
+                           &CHoltscanView::OnUpdateWindowCommand),
+    Command<CHoltscanView>(ID_WND_HIDE, &CHoltscanView::OnWndHide, &CHoltscanView::OnUpdateWindowCommand),
+    Command<CHoltscanView>(ID_WND_SHOW, &CHoltscanView::OnWndShow, &CHoltscanView::OnUpdateWindowCommand),
+    Command<CHoltscanView>(ID_WND_CLOSE, &CHoltscanView::OnWndClose, &CHoltscanView::OnUpdateWindowCommand),
+    Command<CHoltscanView>(ID_FILE_PRINT, &CView::OnFilePrint),
+    Command<CHoltscanView>(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    Command<CHoltscanView>(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
 
 // The list's selection and item data, as the selection walk reads them.

@@ -31,10 +31,6 @@ public:
     void OnUpdateWindowCommand(CCmdUI& ui);
     void OnContextMenu(HWND wnd, POINT point);
 
-    // The framework's printing, offered to the command table.
-    void OnFilePrintCommand() { OnFilePrint(); }
-    void OnFilePrintPreviewCommand() { OnFilePrintPreview(); }
-
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
