@@ -225,11 +225,21 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         }
         return FALSE;
-    case ShellCommand::AppUnregister:
-        Unregister();
-        if (!info.m_bRunEmbedded)
+    case ShellCommand::AppUnregister: {
+        std::vector<std::string> keysLeft;
+        const bool removed = Unregister(keysLeft);
+        if (info.m_bRunEmbedded)
+            return FALSE;  // no one to read a message; the exit code still tells
+        if (removed) {
             AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
+        } else {
+            std::string text = LoadResString(AFX_IDP_UNREG_FAILED) + "\n";
+            for (const std::string& key : keysLeft)
+                text += "\n" + key;
+            AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        }
         return FALSE;
+    }
     case ShellCommand::FileNothing: return FALSE;
     }
     return FALSE;
@@ -310,25 +320,44 @@ void CWinApp::OnOpenRecentFile(UINT id)
         m_pRecentFileList->Remove(index);
 }
 
-BOOL CWinApp::Unregister()
+namespace {
+
+std::string RootName(HKEY root)
+{
+    return root == HKEY_CLASSES_ROOT ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
+}
+
+}  // namespace
+
+BOOL CWinApp::Unregister(std::vector<std::string>& keysLeft)
 {
     m_bUnregistered = true;
+    // Each part is tried even when one before it stayed, so that as much
+    // goes as can; every key that stayed is named.
+    const auto remove = [&keysLeft](HKEY root, const std::string& path) {
+        std::string failed;
+        if (!registry::DeleteTree(root, path, &failed))
+            keysLeft.push_back(RootName(root) + "\\" + failed);
+    };
     std::string typeId;
     if (CDocTemplate* tmpl = GetDocTemplate())
         tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId);
     if (!typeId.empty())
-        registry::DeleteTree(HKEY_CLASSES_ROOT, typeId);
-    if (m_pszRegistryKey.empty())
-        return TRUE;
-    registry::DeleteTree(HKEY_CURRENT_USER, GetAppRegistryPath());
-    const std::string company = "Software\\" + m_pszRegistryKey;
-    if (!registry::HasSubkeys(HKEY_CURRENT_USER, company))
-        registry::DeleteTree(HKEY_CURRENT_USER, company);
-    return TRUE;
+        remove(HKEY_CLASSES_ROOT, typeId);
+    if (!m_pszRegistryKey.empty()) {
+        remove(HKEY_CURRENT_USER, GetAppRegistryPath());
+        const std::string company = "Software\\" + m_pszRegistryKey;
+        if (!registry::HasSubkeys(HKEY_CURRENT_USER, company))
+            remove(HKEY_CURRENT_USER, company);
+    }
+    m_bUnregisterFailed = !keysLeft.empty();
+    return !m_bUnregisterFailed;
 }
 
 int CWinApp::ExitInstance()
 {
+    if (m_bUnregisterFailed)
+        return kUnregisterFailedExitCode;
     if (!m_bUnregistered) {
         if (m_pRecentFileList)
             m_pRecentFileList->WriteList();

@@ -51,6 +51,7 @@ public:
     UINT m_nNumPreviewPages = 0;
     CPrinterSettings m_printerSettings;  // the printer chosen in Print Setup
     bool m_bUnregistered = false;        // set by the unregister command line
+    bool m_bUnregisterFailed = false;    // and a key of it stayed
     CommandLineInfo m_cmdInfo;           // as ProcessShellCommand last saw it
 
     // Runs before InitInstance at start-up; nothing here needs it yet.
@@ -92,8 +93,11 @@ public:
     void OnAppExit();
     void OnOpenRecentFile(UINT id);
 
-    // Unregistration: the shell's file type and the profile tree.
-    BOOL Unregister();
+    // Unregistration: the shell's file type and the profile tree. False when
+    // a key could not be removed; keysLeft then names each such key in full.
+    BOOL Unregister(std::vector<std::string>& keysLeft);
+    // The exit code of an unregistration that left a key behind.
+    static constexpr int kUnregisterFailedExitCode = 1;
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 

@@ -69,3 +69,4 @@
 #define AFX_IDP_FILE_IS_DIRECTORY 0xF016
 #define AFX_IDP_DDE_UNSUPPORTED 0xF017
 #define AFX_IDP_SAVE_NOTHING 0xF018
+#define AFX_IDP_UNREG_FAILED 0xF019  // followed by the keys that stayed

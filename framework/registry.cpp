@@ -75,7 +75,21 @@ bool WriteString(const std::string& path, const std::string& name, const std::st
                             static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
-static bool DeleteChildren(HKEY key)
+namespace {
+
+// Reading is all the walk needs: each deletion asks for its own right.
+constexpr REGSAM kWalkAccess = KEY_READ;
+
+bool Deleted(LONG status)
+{
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool DeleteKeyAndBelow(HKEY parent, const std::string& name, std::string& failed);
+
+// Deletes every subkey of key. On failure, failed is the path below key of
+// the subkey that stayed, or empty when key's own subkeys cannot be listed.
+bool DeleteChildren(HKEY key, std::string& failed)
 {
     for (;;) {
         char name[256];
@@ -83,27 +97,50 @@ static bool DeleteChildren(HKEY key)
         const LONG r = ::RegEnumKeyExA(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr);
         if (r == ERROR_NO_MORE_ITEMS)
             return true;
-        if (r != ERROR_SUCCESS)
+        if (r != ERROR_SUCCESS) {
+            failed.clear();
             return false;
-        Key child = Open(key, name, KEY_READ | KEY_WRITE);
-        if (!child || !DeleteChildren(child.get()))
-            return false;
-        child.reset();
-        if (::RegDeleteKeyA(key, name) != ERROR_SUCCESS)
+        }
+        if (!DeleteKeyAndBelow(key, name, failed))
             return false;
     }
 }
 
-bool DeleteTree(HKEY root, const std::string& path)
+// Deletes parent\name with its subkeys; on failure, failed is the path below
+// parent of the key that stayed.
+bool DeleteKeyAndBelow(HKEY parent, const std::string& name, std::string& failed)
 {
-    {
-        Key key = Open(root, path, KEY_READ | KEY_WRITE);
-        if (!key)
-            return true;  // nothing there
-        if (!DeleteChildren(key.get()))
+    HKEY opened = nullptr;
+    const LONG status = ::RegOpenKeyExA(parent, name.c_str(), 0, kWalkAccess, &opened);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (status == ERROR_SUCCESS) {
+        Key key(opened);
+        std::string below;
+        if (!DeleteChildren(key.get(), below)) {
+            failed = below.empty() ? name : name + "\\" + below;
             return false;
+        }
     }
-    return ::RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS;
+    // A key that cannot be read may still be deleted: the registry itself
+    // refuses while subkeys are left under it.
+    if (!Deleted(::RegDeleteKeyA(parent, name.c_str()))) {
+        failed = name;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DeleteTree(HKEY root, const std::string& path, std::string* failedKey)
+{
+    std::string failed;
+    if (DeleteKeyAndBelow(root, path, failed))
+        return true;
+    if (failedKey)
+        *failedKey = failed;
+    return false;
 }
 
 bool HasSubkeys(HKEY root, const std::string& path)

@@ -21,8 +21,9 @@ bool WriteDword(const std::string& path, const std::string& name, DWORD value);
 bool ReadString(const std::string& path, const std::string& name, std::string& value);
 bool WriteString(const std::string& path, const std::string& name, const std::string& value);
 
-// Deletes path and everything below it; true when it is gone.
-bool DeleteTree(HKEY root, const std::string& path);
+// Deletes path and everything below it; true when it is gone. Otherwise
+// failedKey, when given, is the path below root of the key that stayed.
+bool DeleteTree(HKEY root, const std::string& path, std::string* failedKey = nullptr);
 bool HasSubkeys(HKEY root, const std::string& path);
 
 }  // namespace registry
