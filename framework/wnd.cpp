@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,9 +22,12 @@ std::unordered_map<HWND, CWnd*>& HandleMap()
 }
 
 // The object whose window CreateEx is creating; bound at HCBT_CREATEWND so
-// that it sees its very first messages.
+// that it sees its very first messages. The hook is there only while some
+// creation on this thread is under way (they nest: a frame makes its view
+// in its WM_CREATE).
 CWnd* g_wndInit = nullptr;
 HHOOK g_cbtHook = nullptr;
+int g_creations = 0;
 
 // The messages being handled, innermost last, for Default().
 std::vector<MSG>& MessageStack()
@@ -34,16 +38,40 @@ std::vector<MSG>& MessageStack()
 
 const MSG kNoMessage{};
 
+// Tells the debugger about an exception a window procedure caught, and
+// what the window system gets instead: a failed creation, or nothing done.
+LRESULT ReportException(HWND hwnd, UINT message, const char* what) noexcept
+{
+    char cls[64] = "";
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    char text[512];
+    std::snprintf(text, sizeof text, "Holtscan: exception in message 0x%04X to window %p (%s): %s\n", message,
+                  static_cast<void*>(hwnd), cls, what);
+    ::OutputDebugStringA(text);
+    switch (message) {
+    case WM_CREATE: return -1;
+    case WM_NCCREATE: return FALSE;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
-LRESULT CALLBACK CbtCreateHook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CbtCreateHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HCBT_CREATEWND && g_wndInit) {
         CWnd* wnd = g_wndInit;
         g_wndInit = nullptr;
-        wnd->Attach(reinterpret_cast<HWND>(wParam));
+        const auto hwnd = reinterpret_cast<HWND>(wParam);
+        try {
+            wnd->Attach(hwnd);
+        } catch (...) {
+            // Not bound, so not made: CreateEx fails.
+            ReportException(hwnd, 0, "no memory to bind the window");
+            return 1;
+        }
         wnd->m_pfnSuper = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrA(wnd->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
+            ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
     }
     return ::CallNextHookEx(g_cbtHook, code, wParam, lParam);
 }
@@ -143,8 +171,8 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd)
 
 void CWnd::Attach(HWND hwnd)
 {
-    m_hWnd = hwnd;
     HandleMap()[hwnd] = this;
+    m_hWnd = hwnd;
 }
 
 void CWnd::Detach()
@@ -190,6 +218,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
             Detach();
         return FALSE;
     }
+    if (m_hWnd != hwnd) {
+        // Made but never bound (no hook): a window this object cannot run.
+        ::DestroyWindow(hwnd);
+        return FALSE;
+    }
     // Only now may the window delete this object.
     m_bOwnedByWindow = DeletesWithWindow();
     return TRUE;
@@ -197,7 +230,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
 
 void CWnd::HookWindowCreate(CWnd* wnd)
 {
-    if (!g_cbtHook)
+    if (g_creations++ == 0)
         g_cbtHook = ::SetWindowsHookExA(WH_CBT, &CbtCreateHook, nullptr, ::GetCurrentThreadId());
     g_wndInit = wnd;
 }
@@ -205,6 +238,10 @@ void CWnd::HookWindowCreate(CWnd* wnd)
 void CWnd::UnhookWindowCreate()
 {
     g_wndInit = nullptr;
+    if (--g_creations == 0 && g_cbtHook) {
+        ::UnhookWindowsHookEx(g_cbtHook);
+        g_cbtHook = nullptr;
+    }
 }
 
 BOOL CWnd::DestroyWindow()
@@ -242,16 +279,19 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (!wnd)
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
     wnd->CheckLive();
+    // Nothing may unwind into the window system.
     auto& stack = MessageStack();
-    stack.push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
+    const size_t depth = stack.size();
     LRESULT result = 0;
     try {
+        stack.push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
         result = wnd->WindowProc(message, wParam, lParam);
+    } catch (const std::exception& e) {
+        result = ReportException(hwnd, message, e.what());
     } catch (...) {
-        // Nothing may unwind into the window system.
-        result = 0;
+        result = ReportException(hwnd, message, "an exception of unknown type");
     }
-    stack.pop_back();
+    stack.resize(depth);
     if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
         WNDPROC super = wnd->m_pfnSuper;
         wnd->m_pfnSuper = nullptr;
@@ -259,7 +299,11 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
             ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
         wnd->Detach();
         const bool owned = wnd->m_bOwnedByWindow;
-        wnd->PostNcDestroy();
+        try {
+            wnd->PostNcDestroy();
+        } catch (...) {
+            ReportException(hwnd, message, "in PostNcDestroy");
+        }
         // The one place a window deletes its object.
         if (owned)
             delete wnd;

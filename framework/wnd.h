@@ -137,7 +137,7 @@ protected:
 
 private:
     bool m_bOwnedByWindow = false;  // created, and deleted at WM_NCDESTROY
-    friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM);
+    friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM) noexcept;
     void Attach(HWND hwnd);
     void Detach();
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
