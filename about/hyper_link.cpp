@@ -145,7 +145,7 @@ void CHyperLink::PreSubclassWindow()
     CStatic::PreSubclassWindow();
 }
 
-BOOL CHyperLink::PreTranslateMessage(MSG* msg)
+bool CHyperLink::PreTranslateMessage(MSG* msg)
 {
     if (m_tipCtrl.IsWindow())
         m_tipCtrl.RelayEvent(msg);

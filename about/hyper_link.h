@@ -30,7 +30,7 @@ public:
     static void LoadHandCursor();
 
     void PreSubclassWindow() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
+    bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -26,7 +26,7 @@ bool CHoltscanApp::OnCmdMsg(UINT id, CCmdUI* ui)
     return DispatchCommand<CHoltscanApp>(this, kAppCommands, id, ui) || CWinApp::OnCmdMsg(id, ui);
 }
 
-BOOL CHoltscanApp::InitInstance()
+bool CHoltscanApp::InitInstance()
 {
     // Dialogs host no ActiveX controls and Win32 draws 3-D controls
     // itself, so start-up begins with the profile.
@@ -41,7 +41,7 @@ BOOL CHoltscanApp::InitInstance()
     CommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
-        return FALSE;
+        return false;
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -51,7 +51,7 @@ BOOL CHoltscanApp::InitInstance()
     std::string title;
     GetDocTemplate()->GetDocString(title, CDocTemplate::windowTitle);
     m_pMainWnd->SetWindowText(title);
-    return TRUE;
+    return true;
 }
 
 void CHoltscanApp::OnShowAbout()

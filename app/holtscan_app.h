@@ -6,7 +6,7 @@
 
 class CHoltscanApp : public CWinApp {
 public:
-    BOOL InitInstance() override;
+    bool InitInstance() override;
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
     void OnShowAbout();

@@ -9,17 +9,17 @@ void CHoltscanDoc::Serialize(CArchive& ar)
     (void)ar;
 }
 
-BOOL CHoltscanDoc::IsModified()
+bool CHoltscanDoc::IsModified()
 {
     return CDocument::IsModified();
 }
 
-void CHoltscanDoc::SetModifiedFlag(BOOL modified)
+void CHoltscanDoc::SetModifiedFlag(bool modified)
 {
     CDocument::SetModifiedFlag(modified);
 }
 
-BOOL CHoltscanDoc::OnNewDocument()
+bool CHoltscanDoc::OnNewDocument()
 {
-    return CDocument::OnNewDocument() != FALSE;
+    return CDocument::OnNewDocument();
 }

@@ -10,7 +10,7 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     void Serialize(CArchive& ar) override;
-    BOOL IsModified() override;
-    void SetModifiedFlag(BOOL modified = TRUE) override;
-    BOOL OnNewDocument() override;
+    bool IsModified() override;
+    void SetModifiedFlag(bool modified = true) override;
+    bool OnNewDocument() override;
 };

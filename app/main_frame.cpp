@@ -18,9 +18,9 @@ const UINT kIndicators[] = {
 
 }  // namespace
 
-BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
+bool CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 {
-    return CFrameWnd::PreCreateWindow(cs) != FALSE;
+    return CFrameWnd::PreCreateWindow(cs);
 }
 
 int CMainFrame::OnCreate(CREATESTRUCTA* cs)

@@ -163,7 +163,7 @@ UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultV
     return static_cast<UINT>(defaultValue);
 }
 
-BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
+bool CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
 {
     return registry::WriteDword(GetAppRegistryPath() + "\\" + section, entry, static_cast<DWORD>(value));
 }
@@ -177,12 +177,12 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry, co
     return defaultValue ? defaultValue : "";
 }
 
-BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value)
+bool CWinApp::WriteProfileString(const char* section, const char* entry, const char* value)
 {
     return registry::WriteString(GetAppRegistryPath() + "\\" + section, entry, value);
 }
 
-BOOL CWinApp::DeleteProfileSection(const char* section)
+bool CWinApp::DeleteProfileSection(const char* section)
 {
     return registry::DeleteTree(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section);
 }
@@ -201,7 +201,7 @@ void CWinApp::ParseCommandLine(CommandLineInfo& info)
     info = holtscan::ParseCommandLine(args);
 }
 
-BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
+bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
 {
     m_cmdInfo = info;
     switch (info.m_nShellCommand) {
@@ -211,9 +211,9 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
         // the request that came with this start was not carried out.
         OnFileNew();
         if (!m_pMainWnd)
-            return FALSE;
+            return false;
         AfxMessageBox(AFX_IDP_DDE_UNSUPPORTED, MB_OK | MB_ICONINFORMATION);
-        return TRUE;
+        return true;
     case ShellCommand::FileOpen:
         return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
     case ShellCommand::FilePrint:
@@ -224,12 +224,12 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
                 CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         }
-        return FALSE;
+        return false;
     case ShellCommand::AppUnregister: {
         std::vector<std::string> keysLeft;
         const bool removed = Unregister(keysLeft);
         if (info.m_bRunEmbedded)
-            return FALSE;  // no one to read a message; the exit code still tells
+            return false;  // no one to read a message; the exit code still tells
         if (removed) {
             AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
         } else {
@@ -238,11 +238,11 @@ BOOL CWinApp::ProcessShellCommand(CommandLineInfo& info)
                 text += "\n" + key;
             AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
         }
-        return FALSE;
+        return false;
     }
-    case ShellCommand::FileNothing: return FALSE;
+    case ShellCommand::FileNothing: return false;
     }
-    return FALSE;
+    return false;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const char* path)
@@ -263,13 +263,13 @@ void CWinApp::CloseAllDocuments(bool endSession)
         t->CloseAllDocuments(endSession);
 }
 
-BOOL CWinApp::SaveAllModified()
+bool CWinApp::SaveAllModified()
 {
     for (auto& t : m_templates)
         if (CDocument* doc = t->GetOnlyDocument())
             if (!doc->SaveModified())
-                return FALSE;
-    return TRUE;
+                return false;
+    return true;
 }
 
 void CWinApp::OnFileNew()
@@ -381,31 +381,31 @@ bool CWinApp::IsIdleMessage(const MSG& msg)
     return msg.message != WM_PAINT && msg.message != 0x0118;
 }
 
-BOOL CWinApp::OnIdle(LONG count)
+bool CWinApp::OnIdle(LONG count)
 {
     if (count == 0 && m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) {
         m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
         m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, true);
     }
-    return FALSE;
+    return false;
 }
 
-BOOL CWinApp::PreTranslateMessage(MSG* msg)
+bool CWinApp::PreTranslateMessage(MSG* msg)
 {
     HWND top = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
     for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
         if (CWnd* w = CWnd::FromHandlePermanent(h))
             if (w->PreTranslateMessage(msg))
-                return TRUE;
+                return true;
         if (h == top)
-            return FALSE;
+            return false;
     }
     // A floating bar's window is not the main window's child: the main
     // window still translates its keys.
     if (top && msg->hwnd && ::GetAncestor(msg->hwnd, GA_ROOTOWNER) == top)
         if (CWnd* w = CWnd::FromHandlePermanent(top))
             return w->PreTranslateMessage(msg);
-    return FALSE;
+    return false;
 }
 
 int CWinApp::Run()

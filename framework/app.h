@@ -55,36 +55,36 @@ public:
     CommandLineInfo m_cmdInfo;           // as ProcessShellCommand last saw it
 
     // Runs before InitInstance at start-up; nothing here needs it yet.
-    virtual BOOL InitApplication() { return TRUE; }
-    virtual BOOL InitInstance() { return TRUE; }
+    virtual bool InitApplication() { return true; }
+    virtual bool InitInstance() { return true; }
     virtual int ExitInstance();
     virtual int Run();
     // Idle work; count is how often it ran since the last message. True
     // asks for more idle time.
-    virtual BOOL OnIdle(LONG count);
+    virtual bool OnIdle(LONG count);
     // The message goes to each window from its target up to the main
     // window, then to the main window's accelerators.
-    virtual BOOL PreTranslateMessage(MSG* msg);
+    virtual bool PreTranslateMessage(MSG* msg);
 
     void SetRegistryKey(const char* key);
     void LoadStdProfileSettings(UINT maxMRU = 4);
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
-    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    bool WriteProfileInt(const char* section, const char* entry, int value);
     std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "");
-    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+    bool WriteProfileString(const char* section, const char* entry, const char* value);
     // Removes a whole section; false when it could not be removed.
-    BOOL DeleteProfileSection(const char* section);
+    bool DeleteProfileSection(const char* section);
     // The key HKCU\Software\<registry key>\<profile name>; empty without a key.
     std::string GetAppRegistryPath() const;
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
     CDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
     void ParseCommandLine(CommandLineInfo& info);
-    BOOL ProcessShellCommand(CommandLineInfo& info);
+    bool ProcessShellCommand(CommandLineInfo& info);
     virtual CDocument* OpenDocumentFile(const char* path);
     virtual void AddToRecentFileList(const char* path);
     void CloseAllDocuments(bool endSession);
-    BOOL SaveAllModified();
+    bool SaveAllModified();
 
     // Standard commands; a derived application lists the ones it offers.
     void OnFileNew();

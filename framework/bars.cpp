@@ -199,7 +199,7 @@ CToolBar::~CToolBar()
         ::DestroyWindow(UnsubclassWindow());
 }
 
-BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id)
+bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id)
 {
     (void)borders;
     m_dwStyle = style & CBRS_ALL;
@@ -208,7 +208,7 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
         windowStyle |= TBSTYLE_TOOLTIPS;
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, parent->m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-        return FALSE;
+        return false;
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
     // Commands, tooltips and hot-item changes go to the frame wherever the
     // bar sits: in the frame, a dock bar or a floating window.
@@ -218,28 +218,28 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
         ::SetWindowLongA(tips, GWL_STYLE, ::GetWindowLongA(tips, GWL_STYLE) | TTS_ALWAYSTIP);
     m_pDockSite = parent;
     parent->AddControlBar(this);
-    return TRUE;
+    return true;
 }
 
-BOOL CToolBar::LoadToolBar(UINT resourceId)
+bool CToolBar::LoadToolBar(UINT resourceId)
 {
     HINSTANCE inst = AfxGetResourceHandle();
     HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA(resourceId), MAKEINTRESOURCEA(kToolbarResourceType));
     if (!res)
-        return FALSE;
+        return false;
     const DWORD bytes = ::SizeofResource(inst, res);
     const auto* words = static_cast<const WORD*>(::LockResource(::LoadResource(inst, res)));
     if (!words || bytes < 8 || words[0] != 1)
-        return FALSE;
+        return false;
     const WORD count = words[3];
     if (bytes < 8u + 2u * count)
-        return FALSE;
+        return false;
     std::vector<UINT> ids(words + 4, words + 4 + count);
 
     // Black, greys and white follow the current button colours.
     handles::UniqueBitmap bitmap(::CreateMappedBitmap(inst, static_cast<INT_PTR>(resourceId), 0, nullptr, 0));
     if (!bitmap)
-        return FALSE;
+        return false;
     m_hbmImageWell = std::move(bitmap);
 
     m_sizeImage = {words[1], words[2]};
@@ -252,7 +252,7 @@ BOOL CToolBar::LoadToolBar(UINT resourceId)
     return SetButtons(ids);
 }
 
-BOOL CToolBar::SetButtons(const std::vector<UINT>& ids)
+bool CToolBar::SetButtons(const std::vector<UINT>& ids)
 {
     while (SendMessage(TB_BUTTONCOUNT) > 0)
         SendMessage(TB_DELETEBUTTON, 0);
@@ -274,8 +274,8 @@ BOOL CToolBar::SetButtons(const std::vector<UINT>& ids)
     m_ids = ids;
     if (!buttons.empty() &&
         !SendMessage(TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())))
-        return FALSE;
-    return TRUE;
+        return false;
+    return true;
 }
 
 RECT CToolBar::Margins(DWORD style) const
@@ -290,7 +290,7 @@ RECT CToolBar::Margins(DWORD style) const
     return m;
 }
 
-SIZE CToolBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
+SIZE CToolBar::CalcFixedLayout(bool stretch, bool horizontal)
 {
     return CalcDynamicLayout(-1,
                              (stretch ? LM_STRETCH : 0) | (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
@@ -460,7 +460,7 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- status bar ----------------------------------------------------------------
 
-BOOL CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id)
+bool CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id)
 {
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = (style & ~CBRS_ALL) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
@@ -468,13 +468,13 @@ BOOL CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id)
         windowStyle |= SBARS_SIZEGRIP;
     if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, parent->m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-        return FALSE;
+        return false;
     m_pDockSite = parent;
     parent->AddControlBar(this);
-    return TRUE;
+    return true;
 }
 
-BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
+bool CStatusBar::SetIndicators(const UINT* ids, int count)
 {
     std::vector<Pane> panes;
     {
@@ -484,7 +484,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
             Pane p{ids[i], {}, {}, 0};
             if (p.id != ID_SEPARATOR) {
                 if (!LoadResString(p.id, p.text))
-                    return FALSE;
+                    return false;
                 SIZE ext{};
                 ::GetTextExtentPoint32A(dc.get(), p.text.c_str(), static_cast<int>(p.text.size()), &ext);
                 p.width = ext.cx + 8;
@@ -494,7 +494,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     }
     m_panes = std::move(panes);
     ApplyParts();
-    return TRUE;
+    return true;
 }
 
 void CStatusBar::ApplyParts()
@@ -532,7 +532,7 @@ void CStatusBar::SetPaneText(int index, const std::string& text)
     SendMessage(SB_SETTEXTA, static_cast<WPARAM>(index) | flags, reinterpret_cast<LPARAM>(p.shown.c_str()));
 }
 
-SIZE CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
+SIZE CStatusBar::CalcFixedLayout(bool stretch, bool horizontal)
 {
     (void)stretch;
     (void)horizontal;

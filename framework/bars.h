@@ -64,7 +64,7 @@ public:
     int m_nMRUWidth = 32767;                          // floating: the row length last chosen
 
     // The size the bar wants when laid out along an edge.
-    virtual SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) = 0;
+    virtual SIZE CalcFixedLayout(bool stretch, bool horizontal) = 0;
     // The window size for a layout (LM_ bits); length is a width or, with
     // LM_LENGTHY, a height, and -1 for none. Fixed bars ignore the mode.
     virtual SIZE CalcDynamicLayout(int length, DWORD mode);
@@ -99,13 +99,13 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     ~CToolBar() override;
 
-    BOOL CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id);
+    bool CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id);
     // Items from the toolbar resource (type 241), images from the bitmap of
     // the same number with the standard colours mapped to the button colours.
-    BOOL LoadToolBar(UINT resourceId);
-    BOOL SetButtons(const std::vector<UINT>& ids);
+    bool LoadToolBar(UINT resourceId);
+    bool SetButtons(const std::vector<UINT>& ids);
 
-    SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    SIZE CalcFixedLayout(bool stretch, bool horizontal) override;
     SIZE CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     void OnBarStyleChange(DWORD oldStyle, DWORD newStyle) override;
@@ -133,12 +133,12 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
-    BOOL Create(CFrameWnd* parent, DWORD style, UINT id);
+    bool Create(CFrameWnd* parent, DWORD style, UINT id);
     // Panes in order; the text of each indicator is its string resource.
-    BOOL SetIndicators(const UINT* ids, int count);
+    bool SetIndicators(const UINT* ids, int count);
     void SetPaneText(int index, const std::string& text);
 
-    SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    SIZE CalcFixedLayout(bool stretch, bool horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -35,22 +35,22 @@ bool CDialog::OnCmdMsg(UINT id, CCmdUI* ui)
     return DispatchCommand<CDialog>(this, kDialogCommands, id, ui);
 }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate)
+bool CDialog::UpdateData(bool saveAndValidate)
 {
-    CDataExchange dx(this, saveAndValidate != FALSE);
+    CDataExchange dx(this, saveAndValidate);
     DoDataExchange(&dx);
-    return TRUE;
+    return true;
 }
 
-BOOL CDialog::OnInitDialog()
+bool CDialog::OnInitDialog()
 {
-    UpdateData(FALSE);
-    return TRUE;
+    UpdateData(false);
+    return true;
 }
 
 void CDialog::OnOK()
 {
-    if (UpdateData(TRUE))
+    if (UpdateData(true))
         EndDialog(IDOK);
 }
 
@@ -68,7 +68,7 @@ void CDialog::EndDialog(int result)
         ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg)
+bool CDialog::PreTranslateMessage(MSG* msg)
 {
     return ::IsDialogMessageA(m_hWnd, msg);
 }
@@ -118,7 +118,7 @@ INT_PTR CDialog::DoModal()
         bool eaten = false;
         for (HWND h = msg.hwnd; h && !eaten; h = ::GetParent(h)) {
             if (CWnd* w = FromHandlePermanent(h))
-                eaten = w->PreTranslateMessage(&msg) != FALSE;
+                eaten = w->PreTranslateMessage(&msg);
             if (h == m_hWnd)
                 break;
         }
@@ -162,13 +162,13 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
+bool CToolTipCtrl::Create(CWnd* parent, DWORD style)
 {
     return CWnd::CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, nullptr);
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id)
+bool CToolTipCtrl::AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id)
 {
     TTTOOLINFOA ti{};
     ti.cbSize = TTTOOLINFOA_V1_SIZE;

@@ -36,14 +36,14 @@ public:
     virtual INT_PTR DoModal();
     void EndDialog(int result);
 
-    virtual BOOL OnInitDialog();
+    virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    bool UpdateData(bool saveAndValidate = true);
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
+    bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -65,8 +65,8 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     // A "tooltips_class32" pop-up owned by parent.
-    BOOL Create(CWnd* parent, DWORD style = 0);
-    BOOL AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id);
+    bool Create(CWnd* parent, DWORD style = 0);
+    bool AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id);
     void UpdateTipText(const std::string& text, CWnd* wnd, UINT id);
     void RelayEvent(MSG* msg);
     std::string GetText(CWnd* wnd, UINT id) const;

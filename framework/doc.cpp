@@ -67,21 +67,21 @@ void CDocument::SetPathName(const std::string& path, bool addToMRU)
         AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
 }
 
-BOOL CDocument::OnNewDocument()
+bool CDocument::OnNewDocument()
 {
     DeleteContents();
     m_strPathName.clear();
-    SetModifiedFlag(FALSE);
-    return TRUE;
+    SetModifiedFlag(false);
+    return true;
 }
 
-BOOL CDocument::OnOpenDocument(const char* path)
+bool CDocument::OnOpenDocument(const char* path)
 {
     const DWORD attributes = ::GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         AfxMessageBox((std::string(path) + "\n\n" + LoadResString(AFX_IDP_FILE_IS_DIRECTORY)).c_str(),
                       MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return false;
     }
     // Others may read the file meanwhile but not change it.
     const handles::UniqueFile file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -91,7 +91,7 @@ BOOL CDocument::OnOpenDocument(const char* path)
         AfxMessageBox(
             (LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + path + "\n" + LastErrorText(error)).c_str(),
             MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return false;
     }
     DeleteContents();
     LARGE_INTEGER size{};
@@ -99,17 +99,17 @@ BOOL CDocument::OnOpenDocument(const char* path)
         CArchive ar(file.get());
         Serialize(ar);
     }
-    SetModifiedFlag(FALSE);
-    return TRUE;
+    SetModifiedFlag(false);
+    return true;
 }
 
-BOOL CDocument::OnSaveDocument(const char* path)
+bool CDocument::OnSaveDocument(const char* path)
 {
     (void)path;
     // The document holds nothing, so no file is ever written or replaced.
     AfxMessageBox(AFX_IDP_SAVE_NOTHING, MB_OK | MB_ICONINFORMATION);
-    SetModifiedFlag(FALSE);
-    return TRUE;
+    SetModifiedFlag(false);
+    return true;
 }
 
 void CDocument::OnFileSave()
@@ -128,12 +128,12 @@ void CDocument::OnFileClose()
         OnCloseDocument();
 }
 
-BOOL CDocument::SaveModified()
+bool CDocument::SaveModified()
 {
-    return IsModified() ? OnSaveDocument(m_strPathName.c_str()) : TRUE;
+    return IsModified() ? OnSaveDocument(m_strPathName.c_str()) : true;
 }
 
-BOOL CDocument::CanCloseFrame(CFrameWnd* frame)
+bool CDocument::CanCloseFrame(CFrameWnd* frame)
 {
     (void)frame;
     return SaveModified();
@@ -169,7 +169,7 @@ void CDocument::UpdateFrameCounts()
 {
     for (CView* view : m_viewList)
         if (CFrameWnd* f = view->GetParentFrame())
-            f->OnUpdateFrameTitle(TRUE);
+            f->OnUpdateFrameTitle(true);
 }
 
 // --- templates ---------------------------------------------------------------
@@ -185,19 +185,19 @@ void CDocTemplate::LoadTemplate()
     m_strDocStrings = LoadResString(m_nIDResource);
 }
 
-BOOL CDocTemplate::GetDocString(std::string& out, DocStringIndex index) const
+bool CDocTemplate::GetDocString(std::string& out, DocStringIndex index) const
 {
     out.clear();
     size_t start = 0;
     for (int i = 0; i < index; ++i) {
         start = m_strDocStrings.find('\n', start);
         if (start == std::string::npos)
-            return FALSE;
+            return false;
         ++start;
     }
     const size_t end = m_strDocStrings.find('\n', start);
     out = m_strDocStrings.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return TRUE;
+    return true;
 }
 
 CDocument* CDocTemplate::CreateNewDocument()
@@ -221,7 +221,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     return frame.release();
 }
 
-void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible)
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, bool makeVisible)
 {
     frame->InitialUpdateFrame(doc, makeVisible);
 }
@@ -251,7 +251,7 @@ void CSingleDocTemplate::RemoveDocument(CDocument* doc)
         m_pOnlyDoc.reset();
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible)
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
 {
     CDocument* doc = m_pOnlyDoc.get();
     CFrameWnd* frame = nullptr;

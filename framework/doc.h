@@ -40,16 +40,16 @@ public:
     virtual void SetPathName(const std::string& path, bool addToMRU = true);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
-    virtual BOOL IsModified() { return m_bModified; }
-    virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified != FALSE; }
+    virtual bool IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
     virtual void Serialize(CArchive& ar) { (void)ar; }
-    virtual BOOL OnNewDocument();
-    virtual BOOL OnOpenDocument(const char* path);
-    virtual BOOL OnSaveDocument(const char* path);
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const char* path);
+    virtual bool OnSaveDocument(const char* path);
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    virtual BOOL CanCloseFrame(CFrameWnd* frame);
-    virtual BOOL SaveModified();
+    virtual bool CanCloseFrame(CFrameWnd* frame);
+    virtual bool SaveModified();
 
     void AddView(CView* view);
     void RemoveView(CView* view);
@@ -89,14 +89,14 @@ public:
 
     // Reads the document string; called when the template is added.
     virtual void LoadTemplate();
-    BOOL GetDocString(std::string& out, DocStringIndex index) const;
+    bool GetDocString(std::string& out, DocStringIndex index) const;
 
     CDocument* CreateNewDocument();
     CFrameWnd* CreateNewFrame(CDocument* doc);
-    void InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible = TRUE);
+    void InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, bool makeVisible = true);
     void SetDefaultTitle(CDocument* doc);
 
-    virtual CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) = 0;
+    virtual CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) = 0;
     virtual CDocument* GetOnlyDocument() const = 0;
     virtual void RemoveDocument(CDocument* doc) = 0;
     virtual void CloseAllDocuments(bool endSession);
@@ -114,7 +114,7 @@ public:
     using CDocTemplate::CDocTemplate;
     ~CSingleDocTemplate() override;
     // With no path: New. Otherwise the file is opened into the one document.
-    CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
+    CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) override;
     CDocument* GetOnlyDocument() const override { return m_pOnlyDoc.get(); }
     void RemoveDocument(CDocument* doc) override;
 

@@ -79,16 +79,16 @@ POINT ClampInto(POINT offset, SIZE size)
 
 // --- dock bar ------------------------------------------------------------------
 
-BOOL CDockBar::Create(CFrameWnd* frame, DWORD align, UINT id)
+bool CDockBar::Create(CFrameWnd* frame, DWORD align, UINT id)
 {
     if (!RegisterOnce(kDockBarClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
-        return FALSE;
+        return false;
     m_dwStyle = align & CBRS_ALIGN_ANY;
     m_pDockSite = frame;
     if (!CWnd::CreateEx(0, kDockBarClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                         0, 0, 0, 0, frame->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-        return FALSE;
-    return TRUE;
+        return false;
+    return true;
 }
 
 void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect)
@@ -122,7 +122,7 @@ void CDockBar::RemoveControlBar(CControlBar* bar)
     std::erase(m_arrBars, bar);
 }
 
-SIZE CDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)
+SIZE CDockBar::CalcFixedLayout(bool stretch, bool horizontal)
 {
     (void)stretch;
     (void)horizontal;
@@ -187,10 +187,10 @@ LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- floating window -----------------------------------------------------------
 
-BOOL CMiniDockFrameWnd::Create(CFrameWnd* frame, CControlBar* bar)
+bool CMiniDockFrameWnd::Create(CFrameWnd* frame, CControlBar* bar)
 {
     if (!RegisterOnce(kMiniFrameClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
-        return FALSE;
+        return false;
     m_pDockSite = frame;
     m_pBar = bar;
     // The caption is the bar's own text, empty for a toolbar.
@@ -285,7 +285,7 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_CLOSE:
         // The close box hides the bar; View > Toolbar brings it back here.
-        m_pDockSite->ShowControlBar(m_pBar, FALSE, FALSE);
+        m_pDockSite->ShowControlBar(m_pBar, false, false);
         return 0;
     case WM_GETMINMAXINFO: {
         Default();

@@ -20,7 +20,7 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     // A strip along the side that align names (one CBRS_ALIGN_ bit).
-    BOOL Create(CFrameWnd* frame, DWORD align, UINT id);
+    bool Create(CFrameWnd* frame, DWORD align, UINT id);
 
     // Puts the bar in this dock bar; a screen rectangle picks its row (the
     // outermost row without one).
@@ -28,7 +28,7 @@ public:
     void RemoveControlBar(CControlBar* bar);
 
     // Full length along the side, as thick as the bars it shows.
-    SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    SIZE CalcFixedLayout(bool stretch, bool horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     // Places the bars in their rows after the dock bar was sized.
     void LayoutBars();
@@ -51,7 +51,7 @@ public:
     static constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
     static constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 
-    BOOL Create(CFrameWnd* frame, CControlBar* bar);
+    bool Create(CFrameWnd* frame, CControlBar* bar);
     // The window rectangle around a bar window of that size.
     static SIZE WindowSizeFor(SIZE barSize);
     // Sizes the window to the bar's current floating layout.

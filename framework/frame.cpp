@@ -48,7 +48,7 @@ const CommandEntry<CFrameWnd> kFrameCommands[] = {
 
 }  // namespace
 
-BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
+bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
 {
     HINSTANCE inst = AfxGetResourceHandle();
     const std::string docString = LoadResString(resourceId);
@@ -72,7 +72,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = className.c_str();
         if (!::RegisterClassExA(&wc))
-            return FALSE;
+            return false;
     }
 
     // Ours until a window holds it as its menu bar; the window then
@@ -87,14 +87,14 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     return created;
 }
 
-BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
+bool CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
 {
     // The document's title goes first in the caption, and the client area
     // gets a sunken edge.
     cs.style |= static_cast<LONG>(FWS_PREFIXTITLE);
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     m_dwFrameStyle = static_cast<DWORD>(cs.style) & (FWS_ADDTOTITLE | FWS_PREFIXTITLE);
-    return TRUE;
+    return true;
 }
 
 int CFrameWnd::OnCreate(CREATESTRUCTA* cs)
@@ -107,12 +107,12 @@ int CFrameWnd::OnCreate(CREATESTRUCTA* cs)
     return 0;
 }
 
-BOOL CFrameWnd::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
+bool CFrameWnd::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
 {
     (void)cs;
     if (context && context->m_pNewViewClass)
         return CreateView(context, AFX_IDW_PANE_FIRST) != nullptr;
-    return TRUE;
+    return true;
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
@@ -294,7 +294,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT where)
     RedrawBars();
 }
 
-void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay)
+void CFrameWnd::ShowControlBar(CControlBar* bar, bool show, bool delay)
 {
     (void)delay;
     bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
@@ -360,7 +360,7 @@ void CFrameWnd::RecalcLayout()
             continue;
         const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
-        const SIZE size = bar->CalcFixedLayout(TRUE, horizontal);
+        const SIZE size = bar->CalcFixedLayout(true, horizontal);
         if (align & CBRS_ALIGN_BOTTOM) {
             bar->MoveWindow(rc.left, rc.bottom - size.cy, rc.right - rc.left, size.cy);
             rc.bottom -= size.cy;
@@ -379,7 +379,7 @@ void CFrameWnd::RecalcLayout()
     for (const auto& dock : m_dockBars) {
         if (!dock->m_hWnd)
             continue;
-        const SIZE size = dock->CalcFixedLayout(TRUE, dock->IsHorizontal());
+        const SIZE size = dock->CalcFixedLayout(true, dock->IsHorizontal());
         const LONG width = std::max(0L, rc.right - rc.left);
         const LONG height = std::max(0L, rc.bottom - rc.top);
         switch (dock->m_dwStyle & CBRS_ALIGN_ANY) {
@@ -426,7 +426,7 @@ std::string CFrameWnd::GetMessageString(UINT id) const
     return s.substr(0, s.find('\n'));
 }
 
-void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
+void CFrameWnd::OnUpdateFrameTitle(bool addToTitle)
 {
     std::string caption = m_strTitle;
     CDocument* doc = GetActiveDocument();
@@ -440,11 +440,11 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
         SetWindowText(caption);
 }
 
-void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible)
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, bool makeVisible)
 {
     (void)doc;
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, true);
-    OnUpdateFrameTitle(TRUE);
+    OnUpdateFrameTitle(true);
     if (makeVisible) {
         int cmd = -1;
         CWinApp* app = AfxGetApp();
@@ -475,7 +475,7 @@ void CFrameWnd::ActivateFrame(int cmdShow)
 void CFrameWnd::OnBarCheck(UINT id)
 {
     if (CControlBar* bar = GetControlBar(id))
-        ShowControlBar(bar, !bar->IsVisible(), FALSE);
+        ShowControlBar(bar, !bar->IsVisible(), false);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI& ui)
@@ -523,14 +523,14 @@ bool CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui)
     return app && app->OnCmdMsg(id, ui);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
+bool CFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
         return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable.get(), msg);
-    return FALSE;
+    return false;
 }
 
-void CFrameWnd::OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu)
+void CFrameWnd::OnInitMenuPopup(HMENU menu, UINT index, bool sysMenu)
 {
     (void)index;
     Default();
@@ -683,14 +683,14 @@ void CFrameWnd::OnNcDestroy()
     }
 }
 
-BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+bool CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     switch (hdr->code) {
     case TTN_GETDISPINFOA:
         return OnToolTipText(*reinterpret_cast<NMTTDISPINFOA*>(lParam)) ||
                CWnd::OnNotify(wParam, lParam, result);
-    case TBN_HOTITEMCHANGE: OnHotItemChange(*reinterpret_cast<const NMTBHOTITEM*>(lParam)); return TRUE;
+    case TBN_HOTITEMCHANGE: OnHotItemChange(*reinterpret_cast<const NMTBHOTITEM*>(lParam)); return true;
     default: return CWnd::OnNotify(wParam, lParam, result);
     }
 }

@@ -30,12 +30,12 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     // Menu, accelerators, icon and title from resourceId, then the window.
-    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+    bool LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* parent = nullptr, CCreateContext* context = nullptr);
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
     // WM_CREATE: creates the view from the creation context.
     virtual int OnCreate(CREATESTRUCTA* cs);
-    virtual BOOL OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context);
+    virtual bool OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context);
     CWnd* CreateView(CCreateContext* context, UINT id);
 
     CView* GetActiveView() const { return m_pViewActive; }
@@ -56,7 +56,7 @@ public:
     // Floats the bar in its tool window with the window's top-left there.
     void FloatControlBar(CControlBar* bar, POINT where);
     // Hides or shows a bar where it is, docked or floating.
-    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+    void ShowControlBar(CControlBar* bar, bool show, bool delay);
     CControlBar* GetControlBar(UINT id) const;
     CDockBar* GetDockBar(UINT id) const;
     // The dock site a bar being dragged would land in: the first whose strip
@@ -74,8 +74,8 @@ public:
     // The prompt of a command: its string up to the first newline.
     virtual std::string GetMessageString(UINT id) const;
 
-    virtual void OnUpdateFrameTitle(BOOL addToTitle);
-    void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    virtual void OnUpdateFrameTitle(bool addToTitle);
+    void InitialUpdateFrame(CDocument* doc, bool makeVisible);
     virtual void ActivateFrame(int cmdShow = -1);
     const std::string& GetTitle() const { return m_strTitle; }
 
@@ -84,7 +84,7 @@ public:
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     // The frame's own commands; a derived frame asks its table, then this.
     virtual bool OnFrameCmdMsg(UINT id, CCmdUI* ui);
-    BOOL PreTranslateMessage(MSG* msg) override;
+    bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool DeletesWithWindow() const override { return true; }
 
@@ -98,14 +98,14 @@ public:
     void OnUpdateNextPane(CCmdUI& ui);
 
 protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // Called when the frame window is asked to close.
     virtual void OnClose();
     void OnSize(UINT type);
     LRESULT OnSetFocus();
     void OnEnable(bool enable);
     LRESULT OnNcActivate(bool active);
-    void OnInitMenuPopup(HMENU menu, UINT index, BOOL sysMenu);
+    void OnInitMenuPopup(HMENU menu, UINT index, bool sysMenu);
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     void OnExitMenuLoop();
     // WM_SETMESSAGESTRING: a prompt by its string id, or a text.

@@ -86,11 +86,11 @@ CPreviewView::~CPreviewView()
     m_pDocument = nullptr;  // not one of the document's views
 }
 
-BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
+bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
 {
     CFrameWnd* frame = printView->GetParentFrame();
     if (!frame || !info || !info->m_printerDc || !RegisterPreviewClass())
-        return FALSE;
+        return false;
 
     RECT rc{};
     printView->GetWindowRect(&rc);
@@ -102,7 +102,7 @@ BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     std::unique_ptr<CPreviewView> owned(new CPreviewView(printView, std::move(info)));
     if (!owned->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
                          rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr))
-        return FALSE;
+        return false;
     CPreviewView* preview = owned.release();
     preview->CreateButtons();
 
@@ -112,7 +112,7 @@ BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     ::SetWindowLongPtrA(preview->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
     if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR); bar && bar->IsVisible()) {
         preview->m_bToolBarWasVisible = true;
-        frame->ShowControlBar(bar, FALSE, FALSE);
+        frame->ShowControlBar(bar, false, false);
     }
     frame->RecalcLayout();
     frame->SetMessageText(AFX_IDS_IDLEMESSAGE);  // no prompt of a button now hidden
@@ -123,7 +123,7 @@ BOOL CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     frame->SetActiveView(preview);
     if (::GetActiveWindow() == frame->m_hWnd)
         preview->SetFocus();
-    return TRUE;
+    return true;
 }
 
 void CPreviewView::CreateButtons()
@@ -171,7 +171,7 @@ void CPreviewView::OnPreviewClose()
 
     if (showToolBar)
         if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR))
-            frame->ShowControlBar(bar, TRUE, FALSE);
+            frame->ShowControlBar(bar, true, false);
     frame->RecalcLayout();
     if (view && ::GetActiveWindow() == frame->m_hWnd)
         view->SetFocus();
@@ -189,14 +189,14 @@ bool CPreviewView::OnCmdMsg(UINT id, CCmdUI* ui)
     return DispatchCommand<CPreviewView>(this, kPreviewCommands, id, ui) || CView::OnCmdMsg(id, ui);
 }
 
-BOOL CPreviewView::PreTranslateMessage(MSG* msg)
+bool CPreviewView::PreTranslateMessage(MSG* msg)
 {
     // Escape leaves the preview, whichever of its windows has the focus.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
         OnPreviewClose();
-        return TRUE;
+        return true;
     }
-    return FALSE;
+    return false;
 }
 
 RECT CPreviewView::PageRect() const

@@ -18,7 +18,7 @@ public:
     // Shows printView's job, prepared in info with its printer's device
     // context, in printView's frame. False when the window could not be
     // made; the view is then left as it was.
-    static BOOL Begin(CView* printView, std::unique_ptr<CPrintInfo> info);
+    static bool Begin(CView* printView, std::unique_ptr<CPrintInfo> info);
     // Close and Escape end the preview: the view, its pane and the toolbar
     // come back, and this object is gone when it returns.
     void OnPreviewClose();
@@ -29,7 +29,7 @@ public:
 
     void OnDraw(HDC dc) override;
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
+    bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

@@ -123,7 +123,7 @@ void CView::SetPrintToNames(const std::string& printer, const std::string& drive
     PendingPrintTo() = {printer, driver, port};
 }
 
-BOOL CView::DoPreparePrinting(CPrintInfo* info)
+bool CView::DoPreparePrinting(CPrintInfo* info)
 {
     CWinApp* app = AfxGetApp();
     PRINTDLGA pd{};
@@ -137,7 +137,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
 
     if (!HasPrinter()) {
         ReportNoPrinter();
-        return FALSE;
+        return false;
     }
 
     if (!info->m_printerName.empty()) {
@@ -152,9 +152,9 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
         if (!info->m_printerDc) {
             AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info->m_printerName).c_str(),
                           MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
+            return false;
         }
-        return TRUE;
+        return true;
     }
 
     // Whatever a dialog returns is owned here from the moment it returns.
@@ -163,16 +163,16 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
         // No dialog: the printer chosen in Print Setup, else the default.
         info->m_printerDc = app->m_printerSettings.CreatePrinterDC();
         if (info->m_printerDc)
-            return TRUE;
+            return true;
         pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
         const BOOL found = ::PrintDlgA(&pd);
         returned.TakeFrom(pd);
         info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
         if (!found || !info->m_printerDc) {
             ReportNoPrinter();
-            return FALSE;
+            return false;
         }
-        return TRUE;
+        return true;
     }
 
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
@@ -196,15 +196,15 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
             ReportNoPrinter();
         else if (error != 0)
             ReportPrintFailed();
-        return FALSE;  // cancelled
+        return false;  // cancelled
     }
     if (!info->m_printerDc) {
         ReportNoPrinter();
-        return FALSE;
+        return false;
     }
     // What the user picked here is also what the next job without a dialog uses.
     app->m_printerSettings = std::move(returned);
-    return TRUE;
+    return true;
 }
 
 void CView::OnFilePrint()

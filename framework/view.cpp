@@ -61,7 +61,7 @@ CView::~CView()
         m_pDocument->RemoveView(this);
 }
 
-BOOL CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
+bool CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
 {
     cs.lpszClass = m_strClass.c_str();
     cs.style |= static_cast<LONG>(m_dwDefaultStyle);
@@ -69,12 +69,12 @@ BOOL CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
         cs.dwExStyle |= WS_EX_CLIENTEDGE;
         cs.style &= ~WS_BORDER;
     }
-    return TRUE;
+    return true;
 }
 
 CListView::CListView() : CCtrlView(WC_LISTVIEWA, AFX_WS_DEFAULT_VIEW) {}
 
-BOOL CListView::PreCreateWindow(CREATESTRUCTA& cs)
+bool CListView::PreCreateWindow(CREATESTRUCTA& cs)
 {
     return CCtrlView::PreCreateWindow(cs);
 }

@@ -24,10 +24,10 @@ public:
     virtual void OnDraw(HDC dc) = 0;
 
     // Printing, in the order the job calls them.
-    virtual BOOL OnPreparePrinting(CPrintInfo* info)
+    virtual bool OnPreparePrinting(CPrintInfo* info)
     {
         (void)info;
-        return TRUE;
+        return true;
     }
     virtual void OnBeginPrinting(HDC dc, CPrintInfo* info)
     {
@@ -51,7 +51,7 @@ public:
     }
     // The standard print dialog (or, for direct printing, the printer
     // without it); false when cancelled or when there is no printer.
-    BOOL DoPreparePrinting(CPrintInfo* info);
+    bool DoPreparePrinting(CPrintInfo* info);
 
     void OnFilePrint();
     void OnFilePrintPreview();
@@ -80,7 +80,7 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     CCtrlView(const char* className, DWORD style) : m_strClass(className), m_dwDefaultStyle(style) {}
 
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
     void OnDraw(HDC dc) override { (void)dc; }
 
 protected:
@@ -93,5 +93,5 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     CListView();
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
 };

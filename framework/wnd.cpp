@@ -182,13 +182,13 @@ void CWnd::Detach()
     m_hWnd = nullptr;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCTA& cs)
+bool CWnd::PreCreateWindow(CREATESTRUCTA& cs)
 {
     (void)cs;
-    return TRUE;
+    return true;
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                     int cx, int cy, HWND parent, HMENU menuOrId, void* param)
 {
     CREATESTRUCTA cs{};
@@ -205,7 +205,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     cs.hInstance = ::GetModuleHandleA(nullptr);
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs))
-        return FALSE;
+        return false;
     HookWindowCreate(this);
     HWND hwnd =
         ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
@@ -216,16 +216,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         // is gone, so is the binding, and the object is still the caller's.
         if (m_hWnd && !::IsWindow(m_hWnd))
             Detach();
-        return FALSE;
+        return false;
     }
     if (m_hWnd != hwnd) {
         // Made but never bound (no hook): a window this object cannot run.
         ::DestroyWindow(hwnd);
-        return FALSE;
+        return false;
     }
     // Only now may the window delete this object.
     m_bOwnedByWindow = DeletesWithWindow();
-    return TRUE;
+    return true;
 }
 
 void CWnd::HookWindowCreate(CWnd* wnd)
@@ -244,23 +244,23 @@ void CWnd::UnhookWindowCreate()
     }
 }
 
-BOOL CWnd::DestroyWindow()
+bool CWnd::DestroyWindow()
 {
     CheckLive();
     if (!m_hWnd)
-        return FALSE;
+        return false;
     return ::DestroyWindow(m_hWnd);
 }
 
-BOOL CWnd::SubclassWindow(HWND hwnd)
+bool CWnd::SubclassWindow(HWND hwnd)
 {
     if (!hwnd || FromHandlePermanent(hwnd))
-        return FALSE;
+        return false;
     Attach(hwnd);
     PreSubclassWindow();
     m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
-    return TRUE;
+    return true;
 }
 
 HWND CWnd::UnsubclassWindow()
@@ -352,7 +352,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(message, wParam, lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     HWND control = reinterpret_cast<HWND>(lParam);
@@ -360,23 +360,23 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         if (CWnd* child = FromHandlePermanent(control)) {
             LRESULT result = 0;
             if (child->OnChildNotify(WM_COMMAND, wParam, lParam, &result))
-                return TRUE;
+                return true;
         }
         // Only a control's plain click counts as its command.
         if (HIWORD(wParam) != 0)
-            return FALSE;
+            return false;
     }
-    return OnCmdMsg(id, nullptr) ? TRUE : FALSE;
+    return OnCmdMsg(id, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+bool CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     (void)wParam;
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (CWnd* child = FromHandlePermanent(hdr->hwndFrom))
         if (child->OnChildNotify(WM_NOTIFY, wParam, lParam, result))
-            return TRUE;
-    return FALSE;
+            return true;
+    return false;
 }
 
 bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

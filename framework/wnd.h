@@ -35,23 +35,23 @@ public:
     // The object bound to a window, or null.
     static CWnd* FromHandlePermanent(HWND hwnd);
 
-    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
-    BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+    virtual bool PreCreateWindow(CREATESTRUCTA& cs);
+    bool CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                   int cx, int cy, HWND parent, HMENU menuOrId, void* param = nullptr);
-    BOOL DestroyWindow();
+    bool DestroyWindow();
 
     // Binds this object to an existing window and routes its messages here.
-    BOOL SubclassWindow(HWND hwnd);
+    bool SubclassWindow(HWND hwnd);
     HWND UnsubclassWindow();
     // Called just before an existing window is subclassed.
     virtual void PreSubclassWindow() {}
 
     // Offered every queued message before it is dispatched, from the
     // window it is for up to the main window. True eats the message.
-    virtual BOOL PreTranslateMessage(MSG* msg)
+    virtual bool PreTranslateMessage(MSG* msg)
     {
         (void)msg;
-        return FALSE;
+        return false;
     }
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,8 +61,8 @@ public:
 
     // WM_COMMAND: controls first get their notification reflected, then the
     // command goes through OnCmdMsg.
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     // A parent's message about this control; true when handled here.
     virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // A reflected message (WM_REFLECT_BASE + message); true when handled.
@@ -98,7 +98,7 @@ public:
         return ::ShowWindow(m_hWnd, cmd);
     }
     BOOL UpdateWindow() const { return ::UpdateWindow(m_hWnd); }
-    BOOL IsWindow() const
+    bool IsWindow() const
     {
         CheckLive();
         return m_hWnd && ::IsWindow(m_hWnd);

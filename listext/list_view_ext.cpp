@@ -7,7 +7,7 @@
 
 const CRuntimeClass CListViewExt::kRuntimeClass = MakeCreatableClass<CListViewExt, CListView>("CListViewExt");
 
-BOOL CListViewExt::PreCreateWindow(CREATESTRUCTA& cs)
+bool CListViewExt::PreCreateWindow(CREATESTRUCTA& cs)
 {
     // Always the report view, several rows selectable, the selection shown
     // also without the focus.

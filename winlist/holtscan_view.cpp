@@ -119,7 +119,7 @@ void CHoltscanView::OnDraw(HDC dc)
     (void)dc;
 }
 
-BOOL CHoltscanView::OnPreparePrinting(CPrintInfo* info)
+bool CHoltscanView::OnPreparePrinting(CPrintInfo* info)
 {
     return DoPreparePrinting(info);
 }

@@ -12,7 +12,7 @@ public:
     // The fill: a snapshot of the top-level windows in Z-order.
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(HDC dc) override;
-    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    bool OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(HDC dc, CPrintInfo* info) override;
     void OnEndPrinting(HDC dc, CPrintInfo* info) override;
     void SetupColumns() override;

@@ -134,7 +134,7 @@ protected:
         g_app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_APP_FRAME, RuntimeClassOf<TestDoc>(),
                                                                   RuntimeClassOf<TestFrame>(),
                                                                   RuntimeClassOf<TestView>()));
-        ASSERT_NE(g_app.GetDocTemplate()->OpenDocumentFile(nullptr, FALSE), nullptr);
+        ASSERT_NE(g_app.GetDocTemplate()->OpenDocumentFile(nullptr, false), nullptr);
         s_frame = static_cast<TestFrame*>(g_app.m_pMainWnd);
     }
     static void TearDownTestSuite()

@@ -196,7 +196,7 @@ class FailingFrame : public CFrameWnd {
 public:
     enum class FailAt { preCreate, create };
     explicit FailingFrame(FailAt at) : m_at(at) {}
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override
+    bool PreCreateWindow(CREATESTRUCTA& cs) override
     {
         CFrameWnd::PreCreateWindow(cs);
         m_menu = cs.hMenu;
