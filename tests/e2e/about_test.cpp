@@ -18,6 +18,7 @@
 #include "support/input.h"
 #include "support/process.h"
 #include "support/remote.h"
+#include "support/retries.h"
 #include "support/screenshot.h"
 #include "support/wait.h"
 
@@ -139,35 +140,6 @@ HCURSOR CursorNow()
     return info.hCursor;
 }
 
-// The screen's pixels in the rectangle, row by row, as RGB colours.
-std::vector<COLORREF> ScreenPixels(const RECT& r)
-{
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    std::vector<COLORREF> pixels;
-    for (int i = 0; i < width * height; ++i) {
-        const DWORD bgra = static_cast<const DWORD*>(bits)[i];
-        pixels.push_back(RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF));
-    }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 // Holtscan with the web handlers of the prefix pointed at the command
 // recorder, so that no browser ever starts.
 class AboutBox : public testing::Test {
@@ -233,9 +205,13 @@ protected:
     // programs' windows may come and go on the shared desktop meanwhile.
     bool RestOn(HWND about, HWND target, POINT at)
     {
-        return WaitUntil([&] {
-            if (GetForegroundWindow() != about)
+        int raised = 0;
+        int moved = 0;
+        const bool resting = WaitUntil([&] {
+            if (GetForegroundWindow() != about) {
                 SetForegroundWindow(about);
+                ++raised;
+            }
             if (WindowFromPoint(at) != target)
                 return false;
             POINT now{};
@@ -243,10 +219,17 @@ protected:
             if (now.x != at.x || now.y != at.y) {
                 MoveMouseTo({at.x - 1, at.y});
                 MoveMouseTo(at);
+                ++moved;
             }
             Pause(Duration{100});
             return WindowFromPoint(at) == target;
         });
+        // Counted once a call, however many polls it took.
+        if (raised > 1)
+            CountRetry("About box brought to the front again");
+        if (moved > 1)
+            CountRetry("pointer moved onto the About box again");
+        return resting;
     }
 
     // The pointer's shape over the dialog's empty space, then over the link.
@@ -554,9 +537,11 @@ TEST_F(AboutBox, LinkLooksTheSameInEveryState)
         }
         return false;
     };
+    // Read from a copy of the whole box: the label alone may well be one colour.
+    const auto label = [&] { return CaptureWindow(about).Part(area); };
     std::vector<COLORREF> before;
     ASSERT_TRUE(WaitUntil([&] {
-        before = ScreenPixels(area);
+        before = label();
         return underlined(before);
     })) << "the label is not drawn with a blue underline";
 
@@ -566,7 +551,7 @@ TEST_F(AboutBox, LinkLooksTheSameInEveryState)
     EXPECT_TRUE(WaitUntil([&] { return FocusOf(about) == link; })) << "the click gave the link no focus";
     MoveMouseTo({area.left, area.bottom + 30});
     MoveMouseTo({area.left + 1, area.bottom + 30});
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(area) == before; }))
+    EXPECT_TRUE(WaitUntil([&] { return label() == before; }))
         << "the label changed after hover, focus and a visit";
 }
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "support/listview.h"
 #include "support/menus.h"
 #include "support/registry.h"
+#include "support/retries.h"
 #include "support/screenshot.h"
 #include "support/wait.h"
 #include "support/winfixture.h"
@@ -57,169 +58,10 @@ const char* RouteName(Route route)
     return "?";
 }
 
-// --- Reading a popup menu from its pixels ---------------------------------------------
-// Menu handles mean nothing outside their process under Wine, so an open popup is read
-// from the screen: its items are the bands of rows that carry ink, a separator is a band
-// of one or two full-width lines, and an item is enabled when its text is drawn in the
-// text colour rather than in grey.
-
-struct MenuBand {
-    int top{0};
-    int bottom{0};   // exclusive, popup coordinates
-    char kind{'?'};  // 'E' enabled, 'G' greyed, '-' separator
-};
-
-struct Capture {
-    int width{0};
-    int height{0};
-    std::vector<COLORREF> pixels;  // top-down, 0x00BBGGRR
-    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-};
-
-Capture CaptureWindow(HWND window)
-{
-    Capture capture;
-    RECT rect;
-    if (!GetWindowRect(window, &rect)) {
-        return capture;
-    }
-    capture.width = rect.right - rect.left;
-    capture.height = rect.bottom - rect.top;
-    if (capture.width <= 0 || capture.height <= 0) {
-        return {};
-    }
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), capture.width, -capture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, capture.width, capture.height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    capture.pixels.resize(static_cast<size_t>(capture.width * capture.height));
-    const auto* raw = static_cast<const DWORD*>(bits);
-    for (size_t i = 0; i < capture.pixels.size(); ++i) {
-        const DWORD p = raw[i];  // BGRA in memory: 0xAARRGGBB
-        capture.pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return capture;
-}
-
-// Greyed text: Wine draws it in a grey of its own, not always the system's grey text colour.
-bool IsMidGrey(COLORREF c)
-{
-    const int r = GetRValue(c);
-    return r == GetGValue(c) && r == GetBValue(c) && r >= 0x40 && r <= 0xD0;
-}
-
-COLORREF MostCommon(const std::vector<COLORREF>& colours)
-{
-    std::map<COLORREF, int> counts;
-    for (COLORREF c : colours) {
-        ++counts[c];
-    }
-    return std::max_element(counts.begin(), counts.end(),
-                            [](auto& a, auto& b) { return a.second < b.second; })
-        ->first;
-}
-
-std::vector<MenuBand> ReadMenuBands(HWND popup)
-{
-    const Capture capture = CaptureWindow(popup);
-    constexpr int kFrame = 3;  // border and margin on each side
-    const int left = kFrame;
-    const int right = capture.width - kFrame;
-    if (right - left < 10) {
-        return {};
-    }
-    const COLORREF menuText = GetSysColor(COLOR_MENUTEXT);
-    const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    const COLORREF menuBack = GetSysColor(COLOR_MENU);
-    const COLORREF highlights[] = {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_MENUHILIGHT)};
-
-    struct Row {
-        int ink{0};
-        bool text{false};  // carries a pixel of an enabled item's text colour
-        bool greyInk{false};
-    };
-    std::vector<Row> rows(static_cast<size_t>(capture.height));
-    for (int y = kFrame; y < capture.height - kFrame; ++y) {
-        std::vector<COLORREF> line;
-        for (int x = left; x < right; ++x) {
-            line.push_back(capture.At(x, y));
-        }
-        // A row is on the menu's colour unless it crosses the highlighted item.
-        COLORREF back = MostCommon(line);
-        if (std::find(std::begin(highlights), std::end(highlights), back) == std::end(highlights)) {
-            back = menuBack;
-        }
-        const COLORREF textColour = back == menuBack ? menuText : highlightText;
-        Row& row = rows[static_cast<size_t>(y)];
-        for (COLORREF c : line) {
-            if (c != back) {
-                ++row.ink;
-                row.text = row.text || c == textColour;
-                row.greyInk = row.greyInk || IsMidGrey(c);
-            }
-        }
-    }
-
-    // Bands of inked rows; a gap of a single row (above an underlined mnemonic) stays inside.
-    std::vector<MenuBand> bands;
-    int gap = 0;
-    bool open = false;
-    bool text = false;
-    bool greyInk = false;
-    bool allLines = true;
-    for (int y = 0; y <= capture.height; ++y) {
-        const bool inked = y < capture.height && rows[static_cast<size_t>(y)].ink > 0;
-        if (inked) {
-            const Row& row = rows[static_cast<size_t>(y)];
-            if (!open) {
-                bands.push_back({y, y + 1, '?'});
-                open = true;
-                text = greyInk = false;
-                allLines = true;
-            }
-            bands.back().bottom = y + 1;
-            text = text || row.text;
-            greyInk = greyInk || row.greyInk;
-            allLines = allLines && row.ink * 10 >= (right - left) * 8;
-            gap = 0;
-            continue;
-        }
-        if (open && (++gap >= 2 || y == capture.height)) {
-            MenuBand& band = bands.back();
-            band.kind = allLines && band.bottom - band.top <= 2 ? '-' : text ? 'E' : greyInk ? 'G' : '?';
-            open = false;
-        }
-    }
-    return bands;
-}
-
-std::string Pattern(const std::vector<MenuBand>& bands)
-{
-    std::string pattern;
-    for (const auto& band : bands) {
-        pattern += band.kind;
-    }
-    return pattern;
-}
-
 // What a popup shows, once it has painted as many items as the menu has.
 std::string PopupPattern(HWND popup, size_t items)
 {
-    std::string pattern;
-    WaitUntil([&] {
-        pattern = Pattern(ReadMenuBands(popup));
-        return pattern.size() == items && pattern.find('?') == std::string::npos;
-    });
-    return pattern;
+    return BandKinds(WaitForPaintedPopup(popup, items));
 }
 
 // A command's status-bar prompt: its string in the program's resources up to the line break.
@@ -311,11 +153,22 @@ protected:
         Responds();
     }
 
+    // Once what had to come has come, lets the program finish its command and
+    // watches for a while for anything more; the assertions after it tell what came.
+    void WatchForMore(const std::function<bool()>& more) const
+    {
+        Responds();
+        NeverWithin(more);
+    }
+
     // Tried again when nothing opens, as a person would: Wine at times drops
     // a key press, and a fixture window just shown may still cover the row.
     HWND OpenContextMenu(Route route)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                CountRetry(std::string(RouteName(route)) + " opened again, no menu came");
+            }
             if (!BringToFront(m_frame)) {
                 continue;
             }
@@ -384,15 +237,14 @@ protected:
                 break;
             }
             // Chosen by a click on the item, as the mouse opened the menu.
-            PopupPattern(popup, 8);
-            const auto bands = ReadMenuBands(popup);
+            const auto bands = WaitForPaintedPopup(popup, 8);
             if (bands.size() != 8) {
-                ADD_FAILURE() << "context menu reads as " << Pattern(bands);
+                ADD_FAILURE() << "context menu reads as " << BandKinds(bands);
                 return false;
             }
             RECT rect;
             GetWindowRect(popup, &rect);
-            const MenuBand& item = bands[static_cast<size_t>(command.position)];
+            const PopupBand& item = bands[static_cast<size_t>(command.position)];
             ClickAt({rect.left + (rect.right - rect.left) / 2, rect.top + (item.top + item.bottom) / 2});
             return WaitForNoPopupMenu(m_frame);
         }
@@ -459,7 +311,13 @@ TEST_F(WindowCommands, ShowCommandsActOnTheSelectedWindowsInRowOrder)
             const long mark = LastSequence();
             ASSERT_TRUE(Run(c.command, route));
             WaitUntil([&] { return EventsSince(mark, c.event, c.detail).size() >= selected.size(); });
-            Settle();
+            WatchForMore([&] {
+                return EventsSince(mark, c.event, c.detail).size() > selected.size() ||
+                       std::any_of(byRow.begin(), byRow.end(), [&](HWND hwnd) {
+                           return c.done(hwnd) &&
+                                  std::find(selected.begin(), selected.end(), hwnd) == selected.end();
+                       });
+            });
             EXPECT_EQ(EventsSince(mark, c.event, c.detail), expectedOrder);
             for (HWND hwnd : byRow) {
                 const bool isSelected = std::find(selected.begin(), selected.end(), hwnd) != selected.end();
@@ -600,10 +458,9 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
         EXPECT_EQ(rect.left, expected.x);
         EXPECT_EQ(rect.top, expected.y);
         // The frame owns the menu, so its status bar tells the highlighted item's prompt.
-        PopupPattern(popup, 8);  // a loaded machine paints it late
-        const auto bands = ReadMenuBands(popup);
+        const auto bands = WaitForPaintedPopup(popup, 8);  // a loaded machine paints it late
         ASSERT_GT(bands.size(), static_cast<size_t>(kMaximize.position));
-        const MenuBand& item = bands[static_cast<size_t>(kMaximize.position)];
+        const PopupBand& item = bands[static_cast<size_t>(kMaximize.position)];
         // The pointer may already rest where the last route's menu had this
         // item; it has to move onto the item for the menu to highlight it.
         MoveMouseTo({rect.right + 20, rect.bottom + 20});
@@ -613,7 +470,7 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
             << sb::Text(m_app.StatusBar(), 0);
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitForNoPopupMenu(m_frame));
-        Settle();
+        WatchForMore([&] { return LastSequence() != mark; });
         EXPECT_EQ(m_fixture.Log().back().sequence, mark);
         for (HWND hwnd : byRow) {
             EXPECT_TRUE(IsWindowVisible(hwnd) && !IsIconic(hwnd) && !IsZoomed(hwnd)) << WindowTitle(hwnd);
@@ -731,7 +588,11 @@ TEST_F(WindowCommands, ClosePostsARequestAndNeverWaits)
     ASSERT_TRUE(Run(kClose, Route::EditMenu));
     EXPECT_TRUE(Responds());
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(accepts) && !IsWindow(alsoAccepts); }));
-    Settle();
+    WaitUntil([&] { return EventsSince(mark, "WM_CLOSE", "").size() >= expectedOrder.size(); });
+    WatchForMore([&] {
+        return EventsSince(mark, "WM_CLOSE", "").size() > expectedOrder.size() || !IsWindow(refuses) ||
+               !IsWindow(unselected);
+    });
     EXPECT_EQ(EventsSince(mark, "WM_CLOSE", ""), expectedOrder);
     EXPECT_EQ(EventsSince(mark, "WM_CLOSE", "REFUSED"), std::vector<int>{1});
     EXPECT_TRUE(IsWindow(refuses));
@@ -773,7 +634,7 @@ TEST_F(WindowCommands, StaleRowsAreHarmless)
         const long mark = LastSequence();
         ASSERT_TRUE(Run(c.command, c.route));
         WaitUntil([&] { return EventsSince(mark, c.event, c.detail).size() >= live.size(); });
-        Settle();
+        WatchForMore([&] { return EventsSince(mark, c.event, c.detail).size() > live.size(); });
         EXPECT_EQ(EventsSince(mark, c.event, c.detail), live);
         EXPECT_TRUE(Responds());
         EXPECT_EQ(lv::Rows(m_list), rowsBefore);

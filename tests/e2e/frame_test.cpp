@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,111 +199,18 @@ POINT CaptionOf(HWND window)
 }
 
 // --- Popup menus read from the screen ------------------------------------------------
-// A menu handle means nothing outside its process under Wine, so an open popup is read
-// from its pixels: the rows that carry ink make bands, a band of at most three rows is a
-// separator, and an item's check mark is ink left of where the item texts begin.
 
-struct Shot {
-    int width{0};
-    int height{0};
-    std::vector<COLORREF> pixels;  // top-down
-    COLORREF At(int x, int y) const
-    {
-        const DWORD p = pixels[static_cast<size_t>(y * width + x)];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-};
-
-Shot CaptureScreen(const RECT& area)
+// How many items the menu bar's pop-up of that letter has, separators included.
+size_t PopupSize(WORD letter)
 {
-    Shot shot;
-    shot.width = Width(area);
-    shot.height = Height(area);
-    shot.pixels.resize(static_cast<size_t>(shot.width * shot.height));
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, shot.width, shot.height, screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
-    memcpy(shot.pixels.data(), bits, shot.pixels.size() * sizeof(DWORD));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return shot;
-}
-
-struct Band {
-    int top{0};
-    int bottom{0};  // exclusive
-    int leftmost{0};
-    int rightmost{0};
-    bool hasMenuText{false};  // drawn in the enabled text colour somewhere
-    bool separator{false};
-    bool IsSeparator() const { return separator; }
-    int Middle() const { return (top + bottom) / 2; }
-};
-
-// Bands of rows with ink, in popup coordinates. A thin band across most of the width
-// is a separator; a thin short one is a mnemonic's underline and belongs to the item
-// above it.
-std::vector<Band> ReadBands(const Shot& shot)
-{
-    // The background of a row: just inside the one-pixel border, left of where any
-    // highlight begins.
-    constexpr int kInside = 2;
-    const COLORREF text = GetSysColor(COLOR_MENUTEXT);
-    std::vector<Band> raw;
-    bool inBand = false;
-    for (int y = kInside; y < shot.height - kInside; ++y) {
-        const COLORREF background = shot.At(kInside, y);
-        int leftmost = -1;
-        int rightmost = -1;
-        bool menuText = false;
-        for (int x = kInside + 1; x < shot.width - kInside - 1; ++x) {
-            const COLORREF c = shot.At(x, y);
-            if (c != background) {
-                if (leftmost < 0) {
-                    leftmost = x;
-                }
-                rightmost = x;
-                menuText = menuText || c == text;
-            }
-        }
-        if (leftmost < 0) {
-            inBand = false;
-            continue;
-        }
-        if (!inBand) {
-            raw.push_back({y, y + 1, leftmost, rightmost, menuText});
-            inBand = true;
-        } else {
-            Band& b = raw.back();
-            b.bottom = y + 1;
-            b.leftmost = std::min(b.leftmost, leftmost);
-            b.rightmost = std::max(b.rightmost, rightmost);
-            b.hasMenuText = b.hasMenuText || menuText;
+    const std::string mnemonic = "&" + std::string(1, static_cast<char>(letter));
+    for (const auto& popup : MenuFromResources(BinPath("Holtscan.exe"), IDR_APP_FRAME)) {
+        if (popup.text.find(mnemonic) != std::string::npos) {
+            return popup.items.size();
         }
     }
-    std::vector<Band> bands;
-    for (Band b : raw) {
-        const bool thin = b.bottom - b.top <= 3;
-        b.separator = thin && b.rightmost - b.leftmost > shot.width / 2;
-        if (thin && !b.separator && !bands.empty() && !bands.back().separator) {
-            bands.back().bottom = b.bottom;  // an underline
-            continue;
-        }
-        bands.push_back(b);
-    }
-    return bands;
+    ADD_FAILURE() << "no pop-up " << mnemonic;
+    return 0;
 }
 
 // What a popup shows, item by item, while the mouse rests on one of its separators so
@@ -312,30 +218,29 @@ std::vector<Band> ReadBands(const Shot& shot)
 // greyed, with "v" after it for a check mark.
 struct OpenPopup {
     HWND window{nullptr};
-    std::vector<Band> bands;
+    std::vector<PopupBand> bands;
 };
 
-std::string Summary(const std::vector<Band>& bands)
+std::string Summary(const std::vector<PopupBand>& bands)
 {
-    int textLeft = 0;
-    for (const auto& b : bands) {
-        if (!b.IsSeparator()) {
-            textLeft = std::max(textLeft, b.leftmost);
-        }
-    }
     std::string out;
     for (const auto& b : bands) {
         if (b.IsSeparator()) {
             out += "-";
             continue;
         }
-        out += b.hasMenuText ? "E" : "G";
-        if (b.leftmost + 4 < textLeft) {
+        out += b.kind == BandKind::Enabled ? "E" : b.kind == BandKind::Greyed ? "G" : "?";
+        if (b.checked) {
             out += "v";
         }
         out += " ";
     }
     return out;
+}
+
+bool CapsLockOn()
+{
+    return (GetKeyState(VK_CAPITAL) & 1) != 0;
 }
 
 class Frame : public testing::Test {
@@ -354,6 +259,17 @@ protected:
 
     std::string Status() const { return sb::Text(m_status, 0); }
     HWND Toolbar() { return FindToolbar(m_app); }
+
+    // True once the program has read every key pressed so far: it reads its
+    // input in order, so a Caps Lock pressed now and shown in its CAP pane
+    // comes after them. Pressed again, Caps Lock is off as before.
+    bool KeysBeforeRead()
+    {
+        PressKey(VK_CAPITAL);
+        const bool read = WaitUntil([&] { return sb::Text(m_status, 1) == "CAP"; });
+        PressKey(VK_CAPITAL);
+        return WaitUntil([&] { return sb::Text(m_status, 1).empty(); }) && read;
+    }
 
     // A place inside the list, away from the menus, the toolbar and the rows.
     POINT QuietPoint() const
@@ -376,9 +292,9 @@ protected:
         }
         EXPECT_TRUE(WaitUntil([&] { return Status() == firstPrompt; }))
             << "Alt+" << static_cast<char>(letter) << ": " << Status();
-        Pause(Duration{150});
+        const size_t items = PopupSize(letter);
         const RECT popup = WindowRect(open.window);
-        const auto bands = ReadBands(CaptureScreen(popup));
+        const auto bands = WaitForPaintedPopup(open.window, items);
         const auto separator =
             std::find_if(bands.begin(), bands.end(), [](auto& b) { return b.IsSeparator(); });
         if (separator == bands.end()) {
@@ -386,8 +302,7 @@ protected:
         }
         MoveMouseTo({popup.left + Width(popup) / 2, popup.top + separator->Middle()});
         EXPECT_TRUE(WaitUntil([&] { return Status().empty(); })) << "on a separator: \"" << Status() << '"';
-        Pause(Duration{150});
-        open.bands = ReadBands(CaptureScreen(popup));
+        open.bands = WaitForPaintedPopup(open.window, items, false);
         return open;
     }
 
@@ -626,6 +541,11 @@ TEST_F(Frame, TheEditAndPaneKeysDoNothing)
         {"F6", VK_F6, 0},
         {"Shift+F6", VK_F6, VK_SHIFT},
     };
+    // Caps Lock starts off, so that its pane can tell when the keys have been read.
+    if (CapsLockOn()) {
+        PressKey(VK_CAPITAL);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return sb::Text(m_status, 1).empty(); })) << sb::Text(m_status, 1);
     for (const Key& key : keys) {
         SCOPED_TRACE(key.name);
         if (key.modifier) {
@@ -633,7 +553,7 @@ TEST_F(Frame, TheEditAndPaneKeysDoNothing)
         } else {
             PressKey(key.vk);
         }
-        Pause(Duration{300});
+        EXPECT_TRUE(KeysBeforeRead()) << "the program did not read the key";
         EXPECT_TRUE(m_app.process().IsRunning());
         EXPECT_EQ(lv::Rows(m_app.List()), rows);
         EXPECT_EQ(lv::SelectedRows(m_app.List()), selected);
@@ -646,11 +566,6 @@ TEST_F(Frame, TheEditAndPaneKeysDoNothing)
 }
 
 // --- The status bar ----------------------------------------------------------------------
-
-bool CapsLockOn()
-{
-    return (GetKeyState(VK_CAPITAL) & 1) != 0;
-}
 
 TEST_F(Frame, StatusBarHasFourPanesTheFirstStretchingWithoutBorderAndASizeGrip)
 {

@@ -1,4 +1,5 @@
 // The harness proves itself on its own helper programs before it is trusted with Holtscan.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 // commctrl.h needs the types of windows.h.
@@ -141,18 +142,12 @@ TEST_F(SampleList, KeysAndMouseReachTheForegroundWindow)
     EXPECT_TRUE(WaitUntil([&] { return lv::ColumnWidths(m_list)[1] > before; }));
 
     // The menu bar through keys: its popup shows, the prompts follow the highlight.
-    // Right after mouse drags Wine may drop the first Alt+letter; a person
-    // would press it again.
-    HWND popup = nullptr;
-    for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
-        ASSERT_TRUE(BringToFront(m_frame));
-        PressKey('F', {VK_MENU});
-        popup = WaitForPopupMenu(m_frame, Duration(3000));
-        if (!popup) {
-            PressKey(VK_ESCAPE);
-        }
-    }
+    // Right after mouse drags Wine may drop the first Alt+letter; the helper
+    // presses it again.
+    HWND popup = OpenMenuBarPopup(m_frame, 'F');
     ASSERT_NE(popup, nullptr);
+    // Read from its pixels: Refresh, the greyed Disabled, a separator, Exit.
+    EXPECT_EQ(BandKinds(WaitForPaintedPopup(popup, 4)), "EG-E");
     EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 0) == "Prompt 100"; })) << sb::Text(m_status, 0);
     PressKey(VK_DOWN);
     EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_status, 0) == "Prompt 101"; })) << sb::Text(m_status, 0);
@@ -199,6 +194,31 @@ TEST_F(SampleList, ScreenshotsAreBitmapsOfWhatIsShown)
         }
         EXPECT_GE(colours.size(), 3u);
     }
+}
+
+// A copy of the screen that is one colour where a window is shown is no picture
+// of it: the harness says so as its own fault instead of letting a test read it.
+TEST(ScreenCapture, OneColourWhereAWindowIsShownIsAHarnessFault)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB(0x20, 0x80, 0x40));
+    wc.lpszClassName = "E2EFlatWindow";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND flat = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP, 100, 100,
+                                200, 120, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(flat, nullptr);
+    ShowWindow(flat, SW_SHOWNOACTIVATE);
+    UpdateWindow(flat);
+
+    Capture capture;
+    EXPECT_NONFATAL_FAILURE(capture = CaptureWindow(flat), "HARNESS FAULT");
+    EXPECT_TRUE(capture.Empty());
+
+    DestroyWindow(flat);
+    UnregisterClassA(wc.lpszClassName, wc.hInstance);
+    DeleteObject(wc.hbrBackground);
 }
 
 // The window windowArgs of the fixture tests, by number.

@@ -245,7 +245,9 @@ std::optional<PdfFacts> WaitForPdf(const std::string& stem)
             return pdfs.size() == 1 && (facts = Measure(pdfs[0])).pages > 0;
         },
         kPdfTimeout);
-    Pause(Duration(500));
+    if (done) {
+        NeverWithin([&] { return PdfsNamed(stem).size() > pdfs.size(); });
+    }
     EXPECT_EQ(PdfsNamed(stem).size(), pdfs.size()) << "more than one job came out";
     for (const auto& pdf : PdfsNamed(stem)) {
         RunUnixCommand("rm -f '" + pdf + "'");
@@ -388,14 +390,6 @@ TEST_F(Print, PrintSetupChoiceIsUsedByTheNextDirectPrint)
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
 }
 
-COLORREF ScreenPixel(POINT p)
-{
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, p.x, p.y);
-    ReleaseDC(nullptr, screen);
-    return c;
-}
-
 void ClickButton(HWND parent, const std::string& text)
 {
     HWND button = FindDescendant(parent, "Button", text);
@@ -442,8 +436,6 @@ TEST_F(Print, PreviewShowsAnEmptyPageUntilItIsLeft)
         EXPECT_FALSE(IsWindowVisible(toolbar));
         EXPECT_EQ(WindowTitle(app.Frame()), "Holtscan");
         ASSERT_TRUE(BringToFront(app.Frame()));
-        Pause(Duration(300));
-        SaveScreenshot("preview", app.Frame());
 
         RECT client;
         GetClientRect(preview, &client);
@@ -451,8 +443,18 @@ TEST_F(Print, PreviewShowsAnEmptyPageUntilItIsLeft)
         POINT corner{4, client.bottom - 4};
         ClientToScreen(preview, &middle);
         ClientToScreen(preview, &corner);
-        EXPECT_EQ(ScreenPixel(middle), RGB(255, 255, 255)) << "no empty page in the middle";
-        EXPECT_NE(ScreenPixel(corner), RGB(255, 255, 255)) << "the page has no margin around it";
+        // The list shown before was white as well: the preview's own paint
+        // has to be over before its margin can be told from the page.
+        UpdateWindow(preview);
+        Capture shown;
+        WaitUntil([&] {
+            shown = CaptureWindow(app.Frame());
+            return !shown.Empty() && shown.AtScreen(middle) == RGB(255, 255, 255);
+        });
+        ASSERT_FALSE(shown.Empty());
+        SaveScreenshot("preview", app.Frame());
+        EXPECT_EQ(shown.AtScreen(middle), RGB(255, 255, 255)) << "no empty page in the middle";
+        EXPECT_NE(shown.AtScreen(corner), RGB(255, 255, 255)) << "the page has no margin around it";
 
         way.leave(preview);
         if (way.after == After::ProgramEnded) {
@@ -503,7 +505,11 @@ TEST_F(Print, WithoutAPrinterEachCommandSaysSo)
             c.give(app.Frame());
             HWND box = WaitForDialog(app.process().Id());
             ASSERT_NE(box, nullptr) << "nothing said";
-            Pause(Duration(300));
+            // Shown and running its own loop; a second box would come beside it.
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                static_cast<UINT>(kDefaultTimeout.count()), &answer);
+            NeverWithin([&] { return CountDialogs(app.process().Id()) > 1; });
             EXPECT_EQ(CountDialogs(app.process().Id()), 1) << "one message, not the system's as well";
             EXPECT_EQ(WindowTitle(box), "Holtscan");
             EXPECT_NE(DialogText(box).find("No printers"), std::string::npos) << DialogText(box);

@@ -12,6 +12,7 @@
 #include "support/holtscan.h"
 #include "support/input.h"
 #include "support/listview.h"
+#include "support/menus.h"
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/screenshot.h"
@@ -61,6 +62,24 @@ struct FileState {
         return bytes == o.bytes && CompareFileTime(&written, &o.written) == 0;
     }
 };
+
+// Dates the file's last write a day back.
+void AgeFile(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    FILETIME written{};
+    GetFileTime(file, nullptr, nullptr, &written);
+    ULARGE_INTEGER t{};
+    t.LowPart = written.dwLowDateTime;
+    t.HighPart = written.dwHighDateTime;
+    t.QuadPart -= 24ULL * 60 * 60 * 10000000;  // in 100 ns steps
+    written.dwLowDateTime = t.LowPart;
+    written.dwHighDateTime = t.HighPart;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+}
 
 FileState StateOf(const std::string& path)
 {
@@ -174,8 +193,8 @@ TEST_F(Startup, OpenSaveAndExitLeaveTheFileUntouched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = m_temp.File(c.name, c.content);
+        AgeFile(path);  // a rewrite would show in the time stamp
         const FileState before = StateOf(path);
-        Sleep(20);  // a rewrite would show in the time stamp
         Holtscan app;
         ASSERT_TRUE(app.Launch({path}));
 
@@ -327,9 +346,8 @@ TEST_F(Startup, EveryWayOfClosingEndsWithCodeZeroAndStoresTheLayout)
         void (*close)(HWND frame);
     } ways[] = {
         {"File > Exit",
-         [](HWND) {
-             PressKey('F', {VK_MENU});
-             Pause(Duration(300));
+         [](HWND frame) {
+             ASSERT_NE(OpenMenuBarPopup(frame, 'F'), nullptr) << "no File menu";
              PressKey('X');
          }},
         {"close box",
@@ -339,9 +357,8 @@ TEST_F(Startup, EveryWayOfClosingEndsWithCodeZeroAndStoresTheLayout)
              ClickAt(*point);
          }},
         {"system menu",
-         [](HWND) {
-             PressKey(VK_SPACE, {VK_MENU});
-             Pause(Duration(300));
+         [](HWND frame) {
+             ASSERT_NE(OpenMenuBarPopup(frame, VK_SPACE), nullptr) << "no system menu";
              PressKey('C');
          }},
         {"Alt+F4", [](HWND) { PressKey(VK_F4, {VK_MENU}); }},

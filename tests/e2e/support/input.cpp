@@ -2,6 +2,7 @@
 #include "support/input.h"
 
 #include "support/process.h"
+#include "support/retries.h"
 #include "support/wait.h"
 
 namespace e2e {
@@ -59,13 +60,20 @@ void SendMouse(DWORD flags, POINT screen)
 
 bool BringToFront(HWND hwnd)
 {
-    return WaitUntil([&] {
+    int asked = 0;
+    const bool front = WaitUntil([&] {
         if (GetForegroundWindow() == hwnd) {
             return true;
         }
         SetForegroundWindow(hwnd);
+        ++asked;
         return GetForegroundWindow() == hwnd;
     });
+    // Counted once a call, however many polls it took.
+    if (asked > 1) {
+        CountRetry("SetForegroundWindow asked again");
+    }
+    return front;
 }
 
 void PressKey(WORD virtualKey, std::initializer_list<WORD> modifiers)

@@ -9,7 +9,8 @@
 
 namespace e2e {
 
-// Makes the window the foreground window and waits until it is; false if it never became so.
+// Makes the window the foreground window and waits until it is, asking again
+// while it is not (counted as a retry); false if it never became so.
 bool BringToFront(HWND hwnd);
 
 // Presses the modifiers in order, taps the key, releases the modifiers in reverse order.

@@ -1,17 +1,57 @@
-// Menu structure from resources, live popups found by their window class.
+// Menu structure from resources, live popups found by their window class and
+// read from their pixels.
 #include "support/menus.h"
-
-#include "support/input.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "support/desktop.h"
+#include "support/input.h"
+#include "support/retries.h"
+#include "support/screenshot.h"
 
 namespace e2e {
 
 namespace {
 
 constexpr char kPopupMenuClass[] = "#32768";
+constexpr int kBorder = 3;  // a popup's border and margin on each side
+
+// Greyed text: Wine draws it in a grey of its own, not always the system's grey text colour.
+bool IsMidGrey(COLORREF c)
+{
+    const int r = GetRValue(c);
+    return r == GetGValue(c) && r == GetBValue(c) && r >= 0x40 && r <= 0xD0;
+}
+
+COLORREF MostCommon(const std::vector<COLORREF>& colours)
+{
+    std::map<COLORREF, int> counts;
+    for (COLORREF c : colours) {
+        ++counts[c];
+    }
+    return std::max_element(counts.begin(), counts.end(),
+                            [](auto& a, auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// What one band's rows carry, before its kind is decided.
+struct Ink {
+    PopupBand band;
+    bool text{false};  // a pixel of an enabled item's text colour
+    bool grey{false};
+    void Add(const Ink& other)
+    {
+        band.bottom = std::max(band.bottom, other.band.bottom);
+        band.leftmost = std::min(band.leftmost, other.band.leftmost);
+        band.rightmost = std::max(band.rightmost, other.band.rightmost);
+        band.highlighted = band.highlighted || other.band.highlighted;
+        text = text || other.text;
+        grey = grey || other.grey;
+    }
+};
 
 }  // namespace
 
@@ -74,7 +114,12 @@ bool WaitForNoPopupMenu(HWND owner, Duration timeout)
 
 HWND OpenMenuBarPopup(HWND owner, WORD letter, int attempts)
 {
+    const std::string keys =
+        letter == VK_SPACE ? "Alt+Space" : "Alt+" + std::string(1, static_cast<char>(letter));
     for (int i = 0; i < attempts; ++i) {
+        if (i > 0) {
+            CountRetry(keys + " pressed again, no pop-up came");
+        }
         if (!BringToFront(owner)) {
             continue;
         }
@@ -85,6 +130,112 @@ HWND OpenMenuBarPopup(HWND owner, WORD letter, int attempts)
         PressKey(VK_ESCAPE);  // out of a menu bar left in its keyboard mode
     }
     return nullptr;
+}
+
+std::vector<PopupBand> ReadPopupBands(HWND popup)
+{
+    const Capture capture = CaptureWindow(popup);
+    const int left = kBorder;
+    const int right = capture.width - kBorder;
+    if (capture.Empty() || right - left < 10) {
+        return {};
+    }
+    const COLORREF menuText = GetSysColor(COLOR_MENUTEXT);
+    const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    const COLORREF menuBack = GetSysColor(COLOR_MENU);
+    const COLORREF highlights[] = {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_MENUHILIGHT)};
+
+    // Runs of rows with ink. A row is on the menu's colour unless it crosses
+    // the highlighted item.
+    std::vector<Ink> runs;
+    bool inRun = false;
+    for (int y = kBorder; y < capture.height - kBorder; ++y) {
+        std::vector<COLORREF> line;
+        for (int x = left; x < right; ++x) {
+            line.push_back(capture.At(x, y));
+        }
+        COLORREF back = MostCommon(line);
+        const bool highlighted =
+            std::find(std::begin(highlights), std::end(highlights), back) != std::end(highlights);
+        if (!highlighted) {
+            back = menuBack;
+        }
+        const COLORREF textColour = highlighted ? highlightText : menuText;
+        Ink row;
+        row.band = {y, y + 1, -1, -1};
+        row.band.highlighted = highlighted;
+        for (int x = left; x < right; ++x) {
+            const COLORREF c = line[static_cast<size_t>(x - left)];
+            if (c != back) {
+                row.band.leftmost = row.band.leftmost < 0 ? x : row.band.leftmost;
+                row.band.rightmost = x;
+                row.text = row.text || c == textColour;
+                row.grey = row.grey || IsMidGrey(c);
+            }
+        }
+        if (row.band.leftmost < 0) {
+            inRun = false;
+        } else if (inRun) {
+            runs.back().Add(row);
+        } else {
+            runs.push_back(row);
+            inRun = true;
+        }
+    }
+
+    std::vector<Ink> items;
+    for (const Ink& run : runs) {
+        const bool thin = run.band.bottom - run.band.top <= 3;
+        const bool across = run.band.rightmost - run.band.leftmost > capture.width / 2;
+        if (thin && !across && !items.empty() && items.back().band.kind != BandKind::Separator) {
+            items.back().Add(run);  // an underline
+            continue;
+        }
+        items.push_back(run);
+        items.back().band.kind = thin && across ? BandKind::Separator : BandKind::Unknown;
+    }
+    int textLeft = 0;
+    for (const Ink& item : items) {
+        if (item.band.kind != BandKind::Separator) {
+            textLeft = std::max(textLeft, item.band.leftmost);
+        }
+    }
+    std::vector<PopupBand> bands;
+    for (Ink item : items) {
+        PopupBand& band = item.band;
+        if (band.kind != BandKind::Separator) {
+            band.kind = item.text ? BandKind::Enabled : item.grey ? BandKind::Greyed : BandKind::Unknown;
+            band.checked = band.leftmost + 4 < textLeft;
+        }
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+std::string BandKinds(const std::vector<PopupBand>& bands)
+{
+    std::string kinds;
+    for (const auto& band : bands) {
+        switch (band.kind) {
+        case BandKind::Enabled: kinds += 'E'; break;
+        case BandKind::Greyed: kinds += 'G'; break;
+        case BandKind::Separator: kinds += '-'; break;
+        case BandKind::Unknown: kinds += '?'; break;
+        }
+    }
+    return kinds;
+}
+
+std::vector<PopupBand> WaitForPaintedPopup(HWND popup, size_t items, bool highlightAllowed)
+{
+    std::vector<PopupBand> bands;
+    WaitUntil([&] {
+        bands = ReadPopupBands(popup);
+        return bands.size() == items && std::none_of(bands.begin(), bands.end(), [&](const PopupBand& b) {
+                   return b.kind == BandKind::Unknown || (b.highlighted && !highlightAllowed);
+               });
+    });
+    return bands;
 }
 
 }  // namespace e2e

@@ -1,43 +1,136 @@
-// Copies the screen with GDI and writes it out as a bottom-up 24-bit BMP.
+// Copies the screen with GDI into a top-down 32-bit section; screenshots are
+// written from the same copy as bottom-up 24-bit BMPs.
 #include "support/screenshot.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <fstream>
-#include <vector>
 
 #include "support/process.h"
+#include "support/wait.h"
 
 namespace e2e {
 
 namespace {
 
-bool WriteBmp(const std::string& path, HDC screen, const RECT& area)
-{
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) {
-        return false;
-    }
-    HDC memoryDc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memoryDc, bitmap);
-    const BOOL copied = BitBlt(memoryDc, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memoryDc, old);
+// A window that has just been shown may not have painted yet.
+constexpr Duration kPaintGrace{3000};
 
+Capture CopyScreen(const RECT& area)
+{
+    Capture capture;
+    capture.area = area;
+    capture.width = area.right - area.left;
+    capture.height = area.bottom - area.top;
+    if (capture.width <= 0 || capture.height <= 0) {
+        return {};
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = capture.width;
+    info.bmiHeader.biHeight = -capture.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (section && bits) {
+        HGDIOBJ old = SelectObject(memory, section);
+        copied =
+            BitBlt(memory, 0, 0, capture.width, capture.height, screen, area.left, area.top, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memory, old);
+    }
+    if (copied) {
+        const auto* raw = static_cast<const DWORD*>(bits);
+        capture.pixels.resize(static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height));
+        for (size_t i = 0; i < capture.pixels.size(); ++i) {
+            const DWORD p = raw[i];  // 0x00RRGGBB in memory order B, G, R
+            capture.pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    }
+    if (section) {
+        DeleteObject(section);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return copied ? capture : Capture{};
+}
+
+bool Uniform(const Capture& capture)
+{
+    for (COLORREF c : capture.pixels) {
+        if (c != capture.pixels.front()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shown top-level windows that reach into the area: any of them should
+// leave more than one colour there.
+int ShownWindowsIn(const RECT& area)
+{
+    int shown = 0;
+    for (HWND hwnd = FindWindowA(nullptr, nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+        RECT r{};
+        RECT common{};
+        if (IsWindowVisible(hwnd) && !IsIconic(hwnd) && GetWindowRect(hwnd, &r) &&
+            IntersectRect(&common, &r, &area)) {
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+std::string Describe(const RECT& r)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+// Once a test: a harness that cannot see the screen would say so at every poll.
+void ReportUniform(const Capture& capture, int shown)
+{
+    static std::string reportedIn;
+    if (reportedIn == CurrentTestName()) {
+        return;
+    }
+    reportedIn = CurrentTestName();
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", GetRValue(capture.pixels.front()),
+                  GetGValue(capture.pixels.front()), GetBValue(capture.pixels.front()));
+    ADD_FAILURE() << "HARNESS FAULT, not a fault of the program: the screen capture of "
+                  << Describe(capture.area) << " came back all one colour (" << colour << ") while " << shown
+                  << " shown window(s) lie there. The display this test reads is not showing what Wine "
+                     "draws (a dead or foreign X server, a desktop not up); nothing read from it can be "
+                     "trusted.";
+}
+
+bool WriteBmp(const std::string& path, const Capture& capture)
+{
     BITMAPINFOHEADER info{};
     info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
+    info.biWidth = capture.width;
+    info.biHeight = capture.height;  // bottom-up
     info.biPlanes = 1;
     info.biBitCount = 24;
     info.biCompression = BI_RGB;
-    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    std::vector<char> pixels(stride * static_cast<DWORD>(height));
-    const int lines = GetDIBits(memoryDc, bitmap, 0, static_cast<UINT>(height), pixels.data(),
-                                reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memoryDc);
-    if (!copied || lines != height) {
-        return false;
+    const size_t stride = (static_cast<size_t>(capture.width) * 3 + 3) & ~static_cast<size_t>(3);
+    std::vector<char> pixels(stride * static_cast<size_t>(capture.height));
+    for (int y = 0; y < capture.height; ++y) {
+        char* line = pixels.data() + stride * static_cast<size_t>(capture.height - 1 - y);
+        for (int x = 0; x < capture.width; ++x) {
+            const COLORREF c = capture.At(x, y);
+            line[x * 3] = static_cast<char>(GetBValue(c));
+            line[x * 3 + 1] = static_cast<char>(GetGValue(c));
+            line[x * 3 + 2] = static_cast<char>(GetRValue(c));
+        }
     }
 
     BITMAPFILEHEADER file{};
@@ -53,6 +146,43 @@ bool WriteBmp(const std::string& path, HDC screen, const RECT& area)
 
 }  // namespace
 
+std::vector<COLORREF> Capture::Part(const RECT& screen) const
+{
+    std::vector<COLORREF> part;
+    for (LONG y = screen.top; y < screen.bottom; ++y) {
+        for (LONG x = screen.left; x < screen.right; ++x) {
+            part.push_back(AtScreen({x, y}));
+        }
+    }
+    return part;
+}
+
+Capture CaptureScreen(const RECT& area)
+{
+    Capture capture = CopyScreen(area);
+    if (capture.Empty() || !Uniform(capture)) {
+        return capture;
+    }
+    if (ShownWindowsIn(area) == 0) {
+        return capture;  // an empty desktop is one colour
+    }
+    WaitUntil([&] { return !Uniform(capture = CopyScreen(area)) || capture.Empty(); }, kPaintGrace);
+    if (!capture.Empty() && Uniform(capture)) {
+        ReportUniform(capture, ShownWindowsIn(area));
+        return {};
+    }
+    return capture;
+}
+
+Capture CaptureWindow(HWND window)
+{
+    RECT area{};
+    if (!GetWindowRect(window, &area)) {
+        return {};
+    }
+    return CaptureScreen(area);
+}
+
 std::string SaveScreenshot(const std::string& suffix, HWND window)
 {
     RECT area{};
@@ -64,12 +194,13 @@ std::string SaveScreenshot(const std::string& suffix, HWND window)
         area.right = area.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
         area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
     }
+    const Capture capture = CaptureScreen(area);
+    if (capture.Empty()) {
+        return {};
+    }
     const std::string path =
         ArtifactsDir() + "\\" + CurrentTestName() + (suffix.empty() ? "" : "-" + suffix) + ".bmp";
-    HDC screen = GetDC(nullptr);
-    const bool saved = WriteBmp(path, screen, area);
-    ReleaseDC(nullptr, screen);
-    return saved ? path : std::string();
+    return WriteBmp(path, capture) ? path : std::string();
 }
 
 }  // namespace e2e

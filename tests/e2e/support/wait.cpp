@@ -34,6 +34,11 @@ bool WaitUntil(const std::function<bool()>& condition, Duration timeout)
     }
 }
 
+bool NeverWithin(const std::function<bool()>& condition, Duration bound)
+{
+    return !WaitUntil(condition, bound);
+}
+
 void Pause(Duration duration)
 {
     const auto end = std::chrono::steady_clock::now() + duration;

@@ -15,6 +15,15 @@ constexpr Duration kDefaultTimeout{15000};
 // The timeout only bounds a failing test, so it never belongs in an assertion.
 bool WaitUntil(const std::function<bool()>& condition, Duration timeout = kDefaultTimeout);
 
+// How long a test watches for anything more once what had to come has come: a
+// second job, a second message, an event for a window nobody asked about.
+constexpr Duration kNothingMoreBound{500};
+
+// Watches for what must not happen, after the event that had to come first has
+// been waited for: true if the condition held at no poll within the bound. It
+// returns as soon as the condition holds, so the assertion after it sees the fault.
+bool NeverWithin(const std::function<bool()>& condition, Duration bound = kNothingMoreBound);
+
 // Lets the calling thread run its own messages and sleep for a moment.
 void Pause(Duration duration);
 
