@@ -144,6 +144,7 @@ TEST_F(SampleList, KeysAndMouseReachTheForegroundWindow)
     // The menu bar through keys: its popup shows, the prompts follow the highlight.
     // Right after mouse drags Wine may drop the first Alt+letter; the helper
     // presses it again.
+    ASSERT_TRUE(BringToFront(m_frame));
     HWND popup = OpenMenuBarPopup(m_frame, 'F');
     ASSERT_NE(popup, nullptr);
     // Read from its pixels: Refresh, the greyed Disabled, a separator, Exit.
