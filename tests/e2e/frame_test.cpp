@@ -203,7 +203,7 @@ POINT CaptionOf(HWND window)
 // How many items the menu bar's pop-up of that letter has, separators included.
 size_t PopupSize(WORD letter)
 {
-    const std::string mnemonic = "&" + std::string(1, static_cast<char>(letter));
+    const std::string mnemonic{'&', static_cast<char>(letter)};
     for (const auto& popup : MenuFromResources(BinPath("Holtscan.exe"), IDR_APP_FRAME)) {
         if (popup.text.find(mnemonic) != std::string::npos) {
             return popup.items.size();

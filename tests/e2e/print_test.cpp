@@ -246,6 +246,9 @@ std::optional<PdfFacts> WaitForPdf(const std::string& stem)
         },
         kPdfTimeout);
     if (done) {
+        // A second job would have been queued by the time the first came out,
+        // and would have come out too once the queue is empty.
+        WaitUntil([] { return RunUnixCommand("lpstat -o '" + PdfPrinterName() + "' | grep -q .") == 1; });
         NeverWithin([&] { return PdfsNamed(stem).size() > pdfs.size(); });
     }
     EXPECT_EQ(PdfsNamed(stem).size(), pdfs.size()) << "more than one job came out";

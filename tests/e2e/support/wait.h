@@ -17,7 +17,7 @@ bool WaitUntil(const std::function<bool()>& condition, Duration timeout = kDefau
 
 // How long a test watches for anything more once what had to come has come: a
 // second job, a second message, an event for a window nobody asked about.
-constexpr Duration kNothingMoreBound{500};
+constexpr Duration kNothingMoreBound{300};
 
 // Watches for what must not happen, after the event that had to come first has
 // been waited for: true if the condition held at no poll within the bound. It
