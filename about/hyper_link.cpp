@@ -4,6 +4,7 @@
 
 #include "about/link_command.h"
 #include "about/link_opener.h"
+#include "framework/handles.h"
 
 using namespace holtscan;
 
@@ -22,12 +23,6 @@ Rect RectFrom(const RECT& r)
 }
 
 }  // namespace
-
-CHyperLink::~CHyperLink()
-{
-    m_linkFont.DeleteObject();
-    m_tipCtrl.DestroyWindow();
-}
 
 void CHyperLink::SetStateColors(COLORREF link, COLORREF active, COLORREF visited, COLORREF hover)
 {
@@ -60,12 +55,12 @@ void CHyperLink::FitToText()
 
     const std::string text = GetWindowText();
     SIZE extent{};
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = m_linkFont.GetSafeHandle() ? ::SelectObject(dc, m_linkFont) : nullptr;
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    if (oldFont)
-        ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    {
+        const handles::WindowDc dc(m_hWnd);
+        // Without a link font it measures in the font the DC has.
+        const handles::SelectObjectGuard font(dc.get(), m_linkFont.GetSafeHandle());
+        ::GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    }
 
     const Placement at =
         FitToTextPlacement(RectFrom(window), RectFrom(client), extent.cx, extent.cy, GetStyle());
@@ -106,13 +101,12 @@ void CHyperLink::LoadHandCursor()
     char directory[MAX_PATH] = "";
     ::GetWindowsDirectoryA(directory, MAX_PATH);
     const std::string path = std::string(directory) + "\\winhlp32.exe";
-    HMODULE module = ::LoadLibraryA(path.c_str());
+    const handles::UniqueModule module(::LoadLibraryA(path.c_str()));
     if (!module)
         return;
     // A copy, because the module's own cursor goes with the module.
-    if (HCURSOR hand = ::LoadCursorA(module, MAKEINTRESOURCEA(106)))
+    if (HCURSOR hand = ::LoadCursorA(module.get(), MAKEINTRESOURCEA(106)))
         s_handCursor = static_cast<HCURSOR>(::CopyIcon(hand));
-    ::FreeLibrary(module);
 }
 
 void CHyperLink::PreSubclassWindow()

@@ -19,7 +19,8 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     CHyperLink() = default;
-    ~CHyperLink() override;
+    // The tooltip window and the link font go with the members that own them.
+    ~CHyperLink() override = default;
 
     // Colours for every link of the process; a hover colour of -1 takes the
     // system's highlight colour of the moment.
