@@ -6,19 +6,21 @@
 
 #include "about/link_command.h"
 #include "framework/app.h"
+#include "framework/handles.h"
 
 namespace {
 
+// Longest target given to Wine's shell: it ends the process on one of
+// about a thousand characters (URL or path).
+constexpr size_t kLongestWineShellTarget = 900;
+
 class Win32LinkPlatform final : public holtscan::LinkPlatform {
 public:
+    explicit Win32LinkPlatform(ShellHost host) : m_host(host) {}
+
     int ShellOpen(const std::string& target, int showCmd) override
     {
-        // Wine's shell overruns a buffer of its own on a target of about a
-        // thousand characters (983 and more, URL or path), and the process
-        // dies. A target that long is refused here as one the shell cannot
-        // find, so that the registered program is given it instead.
-        constexpr size_t kLongestShellTarget = 900;
-        if (target.size() > kLongestShellTarget)
+        if (m_host == ShellHost::Wine && target.size() > kLongestWineShellTarget)
             return SE_ERR_FNF;
         return static_cast<int>(reinterpret_cast<INT_PTR>(
             ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, showCmd)));
@@ -41,30 +43,47 @@ public:
 
     // Lead bytes of the ANSI code page the program's texts are in.
     bool IsLeadByte(unsigned char byte) const override { return ::IsDBCSLeadByte(byte) != FALSE; }
+
+private:
+    ShellHost m_host;
 };
 
 }  // namespace
 
+ShellHost CurrentShellHost()
+{
+    static const ShellHost host = [] {
+        // Loaded in every process, so there is nothing to load or free.
+        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version") ? ShellHost::Wine : ShellHost::Windows;
+    }();
+    return host;
+}
+
 int OpenTarget(const char* target, int showCmd)
 {
-    Win32LinkPlatform platform;
+    return OpenTarget(target, showCmd, CurrentShellHost());
+}
+
+int OpenTarget(const char* target, int showCmd, ShellHost host)
+{
+    Win32LinkPlatform platform(host);
     return holtscan::OpenTargetWith(platform, target ? target : "", showCmd);
 }
 
 LONG ReadDefaultValue(HKEY root, const char* subKey, char* out)
 {
-    HKEY key = nullptr;
-    LONG status = ::RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, &key);
+    handles::UniqueKey key;
+    LONG status = ::RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, key.put());
     if (status != ERROR_SUCCESS)
         return status;
     char value[kDefaultValueSize] = "";
     LONG size = sizeof value;
-    status = ::RegQueryValueA(key, nullptr, value, &size);
+    status = ::RegQueryValueA(key.get(), nullptr, value, &size);
     if (status == ERROR_SUCCESS && std::memchr(value, '\0', sizeof value) == nullptr)
         status = ERROR_MORE_DATA;  // stored without its NUL and filling the buffer
     if (status == ERROR_SUCCESS)
         ::lstrcpyA(out, value);
-    ::RegCloseKey(key);
     return status;
 }
 

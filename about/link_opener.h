@@ -12,6 +12,18 @@ inline constexpr DWORD kDefaultValueSize = 260;
 // is success, 0 to 32 a failure code.
 int OpenTarget(const char* target, int showCmd);
 
+// The shell that OpenTarget asks. Wine's overruns a buffer of its own on a
+// target of about a thousand characters and ends the process, so there a
+// long target is refused as not found and goes to the ".htm" command;
+// Windows' shell is asked whatever the length.
+enum class ShellHost { Windows, Wine };
+
+// Wine when ntdll exports wine_get_version; looked up once.
+ShellHost CurrentShellHost();
+
+// OpenTarget as it behaves with that shell.
+int OpenTarget(const char* target, int showCmd, ShellHost host);
+
 // Reads the default value of root\subKey into out (kDefaultValueSize bytes).
 // ERROR_SUCCESS, or the registry's error with out untouched; a value that
 // does not fit is an error. out may be the buffer that holds subKey.

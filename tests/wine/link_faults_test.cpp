@@ -1,11 +1,14 @@
 // The link opener with targets and registered commands at and past the
 // sizes its buffers were once made for, against Wine's real shell, registry
 // and launcher, with the command recorder registered for ".htm". A target
-// of 2,000 characters used to take the whole process down inside the shell.
+// of 2,000 characters used to take the whole process down inside Wine's
+// shell; only there is a long target kept from the shell.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,32 @@
 namespace {
 
 using linktest::kUnhandledTarget;
+
+// Started with this switch, a shell host ("windows" or "wine") and a target,
+// this program opens the target as the opener does with that shell and ends
+// with the result before any test runs: a shell that is given a long target
+// may end the process, and must not end the test run with it.
+constexpr char kChildSwitch[] = "--open-target-with-shell=";
+
+[[maybe_unused]] const bool kRunsAsChild = [] {
+    if (__argc != 3 || std::strncmp(__argv[1], kChildSwitch, std::strlen(kChildSwitch)) != 0)
+        return false;
+    const std::string host = __argv[1] + std::strlen(kChildSwitch);
+    ::ExitProcess(static_cast<UINT>(
+        OpenTarget(__argv[2], SW_SHOWNORMAL, host == "wine" ? ShellHost::Wine : ShellHost::Windows)));
+}();
+
+// The child's exit code: OpenTarget's result, or what ended it; nothing when
+// it did not end.
+std::optional<DWORD> OpenTargetInChild(const std::string& host, const std::string& target)
+{
+    char self[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    e2e::Process child;
+    if (!child.Start(self, {kChildSwitch + host, target}))
+        return std::nullopt;
+    return child.WaitForExit(std::chrono::seconds(60));
+}
 
 std::string RecorderPath()
 {
@@ -94,9 +123,29 @@ TEST_F(LinkFaults, LongTargetsReachALongCommandWhole)
     }
 }
 
+TEST_F(LinkFaults, OnlyWinesShellIsNotGivenALongTarget)
+{
+    EXPECT_EQ(CurrentShellHost(), ShellHost::Wine) << "ntdll exports wine_get_version under Wine";
+
+    // Too long for the opener to give Wine's shell, short enough for Wine's
+    // shell to answer; no program takes it and ".htm" has no command.
+    const std::string target = std::string(kUnhandledTarget) + "/" + std::string(940, 'w');
+    const struct {
+        const char* host;
+        int result;
+    } cases[] = {
+        {"windows", SE_ERR_NOASSOC},  // the shell's own answer
+        {"wine", SE_ERR_FNF},         // refused without asking
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(OpenTargetInChild(c.host, target), std::optional<DWORD>(c.result));
+    }
+}
+
 TEST_F(LinkFaults, TargetsNoProgramTakesFailWithACode)
 {
-    // The shell is not given a target this long (Wine's overruns a buffer
+    // Wine's shell is not given a target this long (it overruns a buffer
     // on it); without a registered command its refusal is the result.
     const std::string target = std::string(kUnhandledTarget) + "/" + std::string(2000, 'n');
     EXPECT_EQ(OpenTarget(target.c_str(), SW_SHOWNORMAL), SE_ERR_FNF);
