@@ -329,7 +329,7 @@ std::string RootName(HKEY root)
 
 }  // namespace
 
-BOOL CWinApp::Unregister(std::vector<std::string>& keysLeft)
+bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
 {
     m_bUnregistered = true;
     // Each part is tried even when one before it stayed, so that as much

@@ -95,7 +95,7 @@ public:
 
     // Unregistration: the shell's file type and the profile tree. False when
     // a key could not be removed; keysLeft then names each such key in full.
-    BOOL Unregister(std::vector<std::string>& keysLeft);
+    bool Unregister(std::vector<std::string>& keysLeft);
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
 
