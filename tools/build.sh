@@ -8,6 +8,23 @@ cd "$root"
 what=${1:-all}
 jobs=$(nproc)
 
+# Both trees at once: each spends much of its time on one long compile or
+# link, where the other's compiles fill the cores. The native tree's
+# output follows the cross tree's.
+if [ "$what" = all ]; then
+  mkdir -p build
+  log=build/native-build.log
+  bash "$0" native >"$log" 2>&1 &
+  native=$!
+  cross_status=0
+  bash "$0" cross || cross_status=$?
+  native_status=0
+  wait "$native" || native_status=$?
+  cat "$log"
+  [ "$cross_status" = 0 ] && [ "$native_status" = 0 ] || exit 1
+  exit 0
+fi
+
 if [ "$what" = all ] || [ "$what" = cross ] || [ "$what" = program ]; then
   if [ ! -f build/cross/build.ninja ]; then
     echo "build: configuring the i686 Windows tree (build/cross)"
