@@ -33,6 +33,51 @@ inline double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// A figure over interleaved runs: the median and the lowest and highest run.
+struct Figure {
+    double median = 0, low = 0, high = 0;
+    int runs = 0;
+};
+
+inline Figure Summarize(const std::vector<double>& values)
+{
+    Figure f;
+    if (values.empty())
+        return f;
+    f.median = Median(values);
+    f.low = *std::min_element(values.begin(), values.end());
+    f.high = *std::max_element(values.begin(), values.end());
+    f.runs = static_cast<int>(values.size());
+    return f;
+}
+
+// A ratio to a baseline that does a part of the same work can not fall
+// below 1.0, and runs spread wider than their median measured the machine,
+// not the program: either is a failed measurement, to be repeated. Two
+// sides doing the same work (close and spaced refreshes) may come out
+// either way round, and only their spread counts.
+enum class Floor { One, None };
+inline bool Trustworthy(const Figure& ratio, Floor floor = Floor::One)
+{
+    return ratio.runs > 0 && (floor == Floor::None || ratio.median >= 1.0) &&
+           ratio.high - ratio.low <= ratio.median;
+}
+
+// "12.3 (11.0-14.1)" with the given format for each number.
+inline std::string Show(const Figure& f, const char* format = "%.1f")
+{
+    char a[32], b[32], c[32];
+    std::snprintf(a, sizeof a, format, f.median);
+    std::snprintf(b, sizeof b, format, f.low);
+    std::snprintf(c, sizeof c, format, f.high);
+    return std::string(a) + " (" + b + "-" + c + ")";
+}
+
+inline std::string ShowRatio(const Figure& f, Floor floor = Floor::One)
+{
+    return Show(f, "%.2fx") + (Trustworthy(f, floor) ? "" : " FAILED");
+}
+
 // The folder this executable lives in, with a trailing backslash.
 inline std::string OwnFolder()
 {

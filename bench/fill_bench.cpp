@@ -1,24 +1,34 @@
-// The fill against a raw walk that makes only the platform queries, for
-// windows owned by another process; prints Markdown tables.
+// The refresh as a user sees it and the fill against a raw walk that makes
+// only the platform queries, for windows owned by another process; prints
+// Markdown tables.
 //
-//   fill_bench.exe HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases] [--no-before]
+//   fill_bench.exe HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--user 200,500]
+//                  [--phases] [--no-before]
 //
-// Two fills are timed against the same raw walk, interleaved: the real
-// Holtscan.exe's Refresh, sent from here and timed to its return, and a
-// CHoltscanView hosted in this process, whose paint afterwards is timed
-// too. At the smallest count the hosted view also runs the fill as it was
-// before it held drawing back, for comparison. --phases times the list
-// operations inside one hosted fill, to show where the time goes.
-// --no-before skips the fill as before, which takes minutes at 5,000.
+// --user: F5 to a painted list against the raw walk plus a plain repaint,
+// and refreshes close after each other against spaced ones, all sent from
+// here to the real Holtscan.exe. --counts: two fills timed against the
+// same raw walk, interleaved: the real Holtscan.exe's Refresh, timed to its
+// return, and a CHoltscanView hosted in this process, whose paint
+// afterwards is timed too; and each of the walk's queries on its own. At
+// the smallest count the hosted view also runs the fill as it was before
+// it held drawing back, for comparison. --phases times the list operations
+// inside one hosted fill, to show where the time goes. --no-before skips
+// the fill as before, which takes minutes at 5,000. Every measurement
+// starts once the fixture's windows are all up and the walk takes as long
+// three times running; one whose ratio falls below 1.0 or whose runs
+// spread wider than their median is taken again, up to three times, and
+// marked FAILED if it stays so.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "app/resource.h"
@@ -47,7 +57,8 @@ int RawWalk()
 
 // Time spent in each kind of list operation during one fill.
 struct Phases {
-    double insertItem = 0, itemCount = 0, setText = 0, stringWidth = 0, deleteAll = 0;
+    double insertItem = 0, itemCount = 0, setText = 0, stringWidth = 0, deleteAll = 0, redrawOff = 0,
+           redrawOn = 0;
     int insertCalls = 0, countCalls = 0, textCalls = 0, widthCalls = 0;
 };
 
@@ -55,11 +66,21 @@ class CProfiledView : public CHoltscanView {
 public:
     Phases phases;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_SETREDRAW)
+            return CHoltscanView::WindowProc(message, wParam, lParam);
+        const double t = bench::NowMs();
+        const LRESULT r = CHoltscanView::WindowProc(message, wParam, lParam);
+        (wParam ? phases.redrawOn : phases.redrawOff) += bench::NowMs() - t;
+        return r;
+    }
+
 protected:
-    int ListInsertItem(int index, std::uintptr_t itemData) override
+    int ListInsertItem(int index, std::uintptr_t itemData, const std::string& text) override
     {
         const double t = bench::NowMs();
-        const int r = CHoltscanView::ListInsertItem(index, itemData);
+        const int r = CHoltscanView::ListInsertItem(index, itemData, text);
         phases.insertItem += bench::NowMs() - t;
         ++phases.insertCalls;
         return r;
@@ -181,6 +202,7 @@ double UnsuspendedFill(Host& host)
 }
 
 // The real program, started once the fixture's windows are up.
+// The real program, started once the fixture's windows are up.
 class Program {
 public:
     explicit Program(const std::string& exe)
@@ -204,9 +226,7 @@ public:
             }
             ::Sleep(10);
         }
-        DWORD_PTR ignored = 0;
-        if (m_frame)
-            ::SendMessageTimeoutA(m_frame, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &ignored);
+        RoundTrip();
         m_list = m_frame ? ::GetDlgItem(m_frame, 59648) : nullptr;
     }
     ~Program()
@@ -223,7 +243,15 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool Ok() const { return m_list != nullptr; }
+    HWND List() const { return m_list; }
     int Rows() const { return static_cast<int>(::SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0)); }
+    // Returns once the program's thread is back in its message loop.
+    void RoundTrip() const
+    {
+        DWORD_PTR ignored = 0;
+        if (m_frame)
+            ::SendMessageTimeoutA(m_frame, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &ignored);
+    }
     // Refresh as the menu sends it; returns when the command has run.
     double Refresh() const
     {
@@ -232,11 +260,40 @@ public:
         ::SendMessageTimeoutA(m_frame, WM_COMMAND, ID_LIST_REFRESH, 0, SMTO_NORMAL, 300000, &ignored);
         return bench::NowMs() - t0;
     }
+    // F5 to a painted list: the refresh, then at once the paint it left,
+    // asked for from here, as a user waits for both.
+    double RefreshPainted()
+    {
+        const double t0 = bench::NowMs();
+        m_lastRefresh = Refresh();
+        PaintNow(m_frame);
+        return bench::NowMs() - t0;
+    }
+    // The refresh alone, of the last RefreshPainted.
+    double LastRefresh() const { return m_lastRefresh; }
+    // The list's plain repaint, unchanged: its client area invalidated and
+    // painted, as a window uncovered would be.
+    double Repaint() const
+    {
+        const double t0 = bench::NowMs();
+        ::RedrawWindow(m_list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        PaintNow(m_list);
+        return bench::NowMs() - t0;
+    }
 
 private:
+    // Every paint pending in the window and its children, now, then a round
+    // trip so the last paint has returned.
+    void PaintNow(HWND wnd) const
+    {
+        ::RedrawWindow(wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RoundTrip();
+    }
+
     HANDLE m_process = nullptr;
     HWND m_frame = nullptr;
     HWND m_list = nullptr;
+    double m_lastRefresh = 0;
 };
 
 double TimeRaw(int* rows)
@@ -246,18 +303,44 @@ double TimeRaw(int* rows)
     return bench::NowMs() - t0;
 }
 
+// Waits until every window of the fixture is listed and the desktop is
+// quiet: three walks running that take within a tenth of each other. A
+// walk timed while the fixture's process or the window system still works
+// through its windows measures them, not the walk.
+bool Settle(int atLeast)
+{
+    for (int i = 0; i < 300 && bench::CountTopLevelWindows() < atLeast; ++i)
+        ::Sleep(20);
+    std::vector<double> last;
+    for (int i = 0; i < 40; ++i) {
+        int rows = 0;
+        last.push_back(TimeRaw(&rows));
+        if (last.size() > 3)
+            last.erase(last.begin());
+        if (last.size() == 3) {
+            const auto [low, high] = std::minmax_element(last.begin(), last.end());
+            if (*high <= *low * 1.1)
+                return true;
+        }
+        ::Sleep(50);
+    }
+    return false;
+}
+
 struct Result {
     int count = 0;
     int others = 0;
     int rows = 0;
     int programRows = 0;
-    double raw = 0, program = 0, fill = 0, paint = 0, unsuspended = 0;
-    // Medians of each run's own ratio: a run's sides are measured back to
-    // back, so a machine that slows down between runs shifts no ratio.
-    double programRatio = 0, fillRatio = 0;
+    int attempts = 0;
+    double unsuspended = 0;
+    bench::Figure raw, program, fill, paint;
+    // Each run's own ratio: a run's sides are measured back to back, so a
+    // machine that slows down between runs shifts no ratio.
+    bench::Figure programRatio, fillRatio;
 };
 
-Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended)
+Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspended)
 {
     Result r;
     r.count = count;
@@ -272,6 +355,8 @@ Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended
         return r;
     }
     Host host(false);
+    if (!Settle(count))
+        std::fprintf(stderr, "fill_bench: the desktop did not settle with %d windows\n", count);
     r.others = bench::CountTopLevelWindows() - count;
 
     // One of each to warm caches, then interleaved, turning the order round
@@ -303,14 +388,238 @@ Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended
     host.Refresh(nullptr);
     r.rows = host.Rows();
     r.programRows = program.Rows();
-    r.raw = bench::Median(raws);
-    r.program = bench::Median(programs);
-    r.fill = bench::Median(fills);
-    r.paint = bench::Median(paints);
+    r.raw = bench::Summarize(raws);
+    r.program = bench::Summarize(programs);
+    r.fill = bench::Summarize(fills);
+    r.paint = bench::Summarize(paints);
     r.unsuspended = bench::Median(unsuspended);
-    r.programRatio = bench::Median(programRatios);
-    r.fillRatio = bench::Median(fillRatios);
+    r.programRatio = bench::Summarize(programRatios);
+    r.fillRatio = bench::Summarize(fillRatios);
     return r;
+}
+
+// A failed measurement is taken again, up to three times in all.
+Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended)
+{
+    Result r;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        r = MeasureOnce(exe, count, runs, withUnsuspended && attempt == 1);
+        r.attempts = attempt;
+        if (bench::Trustworthy(r.programRatio) && bench::Trustworthy(r.fillRatio))
+            break;
+    }
+    return r;
+}
+
+// The refresh as a user sees it, all from this process: F5 to the painted
+// list against the raw walk and a plain repaint of the unchanged list, and
+// refreshes that follow each other closely against spaced ones.
+struct UserResult {
+    int count = 0;
+    int rows = 0;
+    int attempts = 0;
+    bench::Figure painted, walk, repaint, paintedRatio, refreshPart;
+    bench::Figure spaced, close, backToBack, closeRatio, backToBackRatio;
+    // The same refreshes, the command alone without the paint after it.
+    bench::Figure spacedCommand, closeCommand, backToBackCommand, closeCommandRatio, backToBackCommandRatio;
+};
+
+constexpr DWORD kSpacedMs = 150;  // well past the 80 ms after which a refresh was quick
+constexpr DWORD kCloseMs = 40;    // within the 60 ms in which one was slow
+
+UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
+{
+    UserResult u;
+    u.count = count;
+    bench::BulkWindows fixture(count);
+    if (!fixture.Ok())
+        return u;
+    Program program(exe);
+    if (!program.Ok())
+        return u;
+    if (!Settle(count))
+        std::fprintf(stderr, "fill_bench: the desktop did not settle with %d windows\n", count);
+    int rows = 0;
+    program.RefreshPainted();
+    TimeRaw(&rows);
+    program.Repaint();
+
+    std::vector<double> painted, walks, repaints, paintedRatios, refreshParts;
+    for (int i = 0; i < runs; ++i) {
+        ::Sleep(kSpacedMs);
+        double p = 0, w = 0, rp = 0;
+        if (i % 2 == 0) {
+            p = program.RefreshPainted();
+            ::Sleep(kSpacedMs);
+            w = TimeRaw(&rows);
+            rp = program.Repaint();
+        } else {
+            w = TimeRaw(&rows);
+            rp = program.Repaint();
+            ::Sleep(kSpacedMs);
+            p = program.RefreshPainted();
+        }
+        painted.push_back(p);
+        refreshParts.push_back(program.LastRefresh());
+        walks.push_back(w);
+        repaints.push_back(rp);
+        paintedRatios.push_back(p / (w + rp));
+    }
+
+    // A spaced refresh, then one 40 ms after it, then one at once, each
+    // timed to its painted list; each run's ratios are to its own spaced one.
+    std::vector<double> spaced, close, backToBack, closeRatios, backToBackRatios;
+    std::vector<double> spacedC, closeC, backToBackC, closeCRatios, backToBackCRatios;
+    for (int i = 0; i < runs; ++i) {
+        ::Sleep(kSpacedMs);
+        const double s = program.RefreshPainted();
+        const double sc = program.LastRefresh();
+        ::Sleep(kCloseMs);
+        const double c = program.RefreshPainted();
+        const double cc = program.LastRefresh();
+        const double b = program.RefreshPainted();
+        const double bc = program.LastRefresh();
+        spaced.push_back(s);
+        close.push_back(c);
+        backToBack.push_back(b);
+        closeRatios.push_back(c / s);
+        backToBackRatios.push_back(b / s);
+        spacedC.push_back(sc);
+        closeC.push_back(cc);
+        backToBackC.push_back(bc);
+        closeCRatios.push_back(cc / sc);
+        backToBackCRatios.push_back(bc / sc);
+    }
+    u.refreshPart = bench::Summarize(refreshParts);
+    u.spacedCommand = bench::Summarize(spacedC);
+    u.closeCommand = bench::Summarize(closeC);
+    u.backToBackCommand = bench::Summarize(backToBackC);
+    u.closeCommandRatio = bench::Summarize(closeCRatios);
+    u.backToBackCommandRatio = bench::Summarize(backToBackCRatios);
+    u.rows = program.Rows();
+    u.painted = bench::Summarize(painted);
+    u.walk = bench::Summarize(walks);
+    u.repaint = bench::Summarize(repaints);
+    u.paintedRatio = bench::Summarize(paintedRatios);
+    u.spaced = bench::Summarize(spaced);
+    u.close = bench::Summarize(close);
+    u.backToBack = bench::Summarize(backToBack);
+    u.closeRatio = bench::Summarize(closeRatios);
+    u.backToBackRatio = bench::Summarize(backToBackRatios);
+    return u;
+}
+
+UserResult MeasureUser(const std::string& exe, int count, int runs)
+{
+    UserResult u;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        u = MeasureUserOnce(exe, count, runs);
+        u.attempts = attempt;
+        if (bench::Trustworthy(u.paintedRatio) && bench::Trustworthy(u.closeRatio, bench::Floor::None) &&
+            bench::Trustworthy(u.backToBackRatio, bench::Floor::None))
+            break;
+    }
+    return u;
+}
+
+// Each of the walk's queries timed on its own over the whole desktop, to
+// show which of them grows with the number of windows.
+struct WalkParts {
+    int windows = 0;
+    double next = 0, length = 0, text = 0, foreground = 0, iconic = 0, zoomed = 0;
+};
+
+WalkParts TimeWalkParts()
+{
+    WalkParts p;
+    std::vector<HWND> windows;
+    double t = bench::NowMs();
+    for (HWND h = ::FindWindowA(nullptr, nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        windows.push_back(h);
+    p.next = bench::NowMs() - t;
+    p.windows = static_cast<int>(windows.size());
+    std::vector<int> lengths;
+    t = bench::NowMs();
+    for (HWND h : windows)
+        lengths.push_back(::GetWindowTextLengthA(h));
+    p.length = bench::NowMs() - t;
+    std::string title;
+    t = bench::NowMs();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        title.assign(static_cast<size_t>(lengths[i] > 0 ? lengths[i] : 0) + 1, '\0');
+        ::GetWindowTextA(windows[i], title.data(), static_cast<int>(title.size()));
+    }
+    p.text = bench::NowMs() - t;
+    t = bench::NowMs();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        volatile HWND fg = ::GetForegroundWindow();
+        (void)fg;
+    }
+    p.foreground = bench::NowMs() - t;
+    t = bench::NowMs();
+    for (HWND h : windows) {
+        volatile BOOL b = ::IsIconic(h);
+        (void)b;
+    }
+    p.iconic = bench::NowMs() - t;
+    t = bench::NowMs();
+    for (HWND h : windows) {
+        volatile BOOL b = ::IsZoomed(h);
+        (void)b;
+    }
+    p.zoomed = bench::NowMs() - t;
+    return p;
+}
+
+// Medians of several settled passes, each query kind taken on its own.
+WalkParts MeasureWalkParts(int count, int runs)
+{
+    bench::BulkWindows fixture(count);
+    WalkParts median;
+    if (!fixture.Ok())
+        return median;
+    Settle(count);
+    std::vector<WalkParts> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(TimeWalkParts());
+    auto pick = [&all](double WalkParts::*part) {
+        std::vector<double> values;
+        for (const WalkParts& p : all)
+            values.push_back(p.*part);
+        return bench::Median(values);
+    };
+    median.windows = all.front().windows;
+    median.next = pick(&WalkParts::next);
+    median.length = pick(&WalkParts::length);
+    median.text = pick(&WalkParts::text);
+    median.foreground = pick(&WalkParts::foreground);
+    median.iconic = pick(&WalkParts::iconic);
+    median.zoomed = pick(&WalkParts::zoomed);
+    return median;
+}
+
+void PrintWalkParts(const std::vector<WalkParts>& parts)
+{
+    std::printf(
+        "\nThe walk's queries, each over every top-level window on its own, medians of settled passes, "
+        "ms:\n\n");
+    std::printf(
+        "| windows | FindWindowA + GetWindow | GetWindowTextLengthA | GetWindowTextA | GetForegroundWindow | "
+        "IsIconic | IsZoomed |\n|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const WalkParts& p : parts)
+        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", p.windows, p.next, p.length, p.text,
+                    p.foreground, p.iconic, p.zoomed);
+    if (parts.size() >= 2 && parts.front().windows > 0) {
+        const WalkParts& a = parts.front();
+        const WalkParts& b = parts.back();
+        auto g = [](double x, double y) { return x > 0 ? y / x : 0.0; };
+        std::printf(
+            "\nGrowth from %d to %d windows (linear: %.1fx): Z-order steps %.1fx, text length %.1fx, "
+            "text %.1fx, foreground %.1fx, IsIconic %.1fx, IsZoomed %.1fx\n",
+            a.windows, b.windows, static_cast<double>(b.windows) / a.windows, g(a.next, b.next),
+            g(a.length, b.length), g(a.text, b.text), g(a.foreground, b.foreground), g(a.iconic, b.iconic),
+            g(a.zoomed, b.zoomed));
+    }
 }
 
 void MeasurePhases(int count)
@@ -319,6 +628,7 @@ void MeasurePhases(int count)
     if (!fixture.Ok())
         return;
     Host host(true);
+    Settle(count);
     auto* view = static_cast<CProfiledView*>(host.View());
     host.Refresh(nullptr);
     view->phases = Phases{};
@@ -326,17 +636,22 @@ void MeasurePhases(int count)
     const double raw = TimeRaw(&rows);
     const double fill = host.Refresh(nullptr);
     const Phases& p = view->phases;
-    const double listed = p.insertItem + p.itemCount + p.setText + p.stringWidth + p.deleteAll;
+    const double listed =
+        p.insertItem + p.itemCount + p.setText + p.stringWidth + p.deleteAll + p.redrawOff + p.redrawOn;
     std::printf("\nWhere one fill of the hosted view with %d rows goes (ms; calls):\n\n", host.Rows());
     std::printf("| part | ms | calls |\n|---|---:|---:|\n");
     std::printf("| whole fill | %.1f | |\n", fill);
-    std::printf("| raw walk alone (same queries) | %.1f | |\n", raw);
+    std::printf("| the walk's queries alone (raw walk, timed apart) | %.1f | |\n", raw);
     std::printf("| LVM_DELETEALLITEMS | %.1f | 1 |\n", p.deleteAll);
-    std::printf("| LVM_INSERTITEMA | %.1f | %d |\n", p.insertItem, p.insertCalls);
-    std::printf("| LVM_GETITEMCOUNT | %.1f | %d |\n", p.itemCount, p.countCalls);
-    std::printf("| LVM_SETITEMTEXTA | %.1f | %d |\n", p.setText, p.textCalls);
-    std::printf("| LVM_GETSTRINGWIDTHA | %.1f | %d |\n", p.stringWidth, p.widthCalls);
-    std::printf("| the rest (queries, strings, the walk's own work) | %.1f | |\n", fill - listed);
+    std::printf("| LVM_GETITEMCOUNT, once a row | %.1f | %d |\n", p.itemCount, p.countCalls);
+    std::printf("| LVM_INSERTITEMA with the item data and the title | %.1f | %d |\n", p.insertItem,
+                p.insertCalls);
+    std::printf("| LVM_SETITEMTEXTA, non-empty cells only | %.1f | %d |\n", p.setText, p.textCalls);
+    std::printf("| measuring: GetTextExtentPoint32W on a memory DC, short texts kept | %.1f | %d |\n",
+                p.stringWidth, p.widthCalls);
+    std::printf("| WM_SETREDRAW FALSE | %.1f | 1 |\n", p.redrawOff);
+    std::printf("| WM_SETREDRAW TRUE (the list brings its scroll bar up to date) | %.1f | 1 |\n", p.redrawOn);
+    std::printf("| the rest: the walk, InvalidateRect, strings | %.1f | |\n", fill - listed);
 }
 
 std::vector<int> ParseCounts(const char* text)
@@ -352,19 +667,25 @@ std::vector<int> ParseCounts(const char* text)
     return counts;
 }
 
+std::string Attempts(int attempts)
+{
+    return attempts > 1 ? bench::Format(" (attempt %d)", attempts) : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(
-            stderr,
-            "usage: fill_bench HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--phases] [--no-before]\n");
+        std::fprintf(stderr,
+                     "usage: fill_bench HOLTSCAN_EXE [--runs N] [--counts 500,2000,5000] [--user 200,500] "
+                     "[--phases] [--no-before]\n");
         return 2;
     }
     const std::string exe = argv[1];
     int runs = 7;
     std::vector<int> counts{500, 2000, 5000};
+    std::vector<int> userCounts{200, 500};
     bool phases = false;
     bool before = true;
     for (int i = 2; i < argc; ++i) {
@@ -372,6 +693,8 @@ int main(int argc, char** argv)
             runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--counts") && i + 1 < argc)
             counts = ParseCounts(argv[++i]);
+        else if (!std::strcmp(argv[i], "--user") && i + 1 < argc)
+            userCounts = ParseCounts(argv[++i]);
         else if (!std::strcmp(argv[i], "--phases"))
             phases = true;
         else if (!std::strcmp(argv[i], "--no-before"))
@@ -380,38 +703,80 @@ int main(int argc, char** argv)
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
 
+    std::vector<UserResult> users;
+    for (const int count : userCounts)
+        users.push_back(MeasureUser(exe, count, runs));
     std::vector<Result> results;
-    for (size_t i = 0; i < counts.size(); ++i)
+    std::vector<WalkParts> walkParts;
+    for (size_t i = 0; i < counts.size(); ++i) {
         results.push_back(Measure(exe, counts[i], runs, before && i == 0));
+        walkParts.push_back(MeasureWalkParts(counts[i], 3));
+    }
 
     std::printf(
-        "Refresh against the raw walk, medians of %d interleaved runs, ms; each ratio is the median\n"
-        "of the runs' own ratios:\n\n",
+        "The refresh as a user sees it, from a second process, medians of %d interleaved runs with the\n"
+        "lowest and highest in brackets, ms; each ratio is the median of the runs' own ratios. F5 to a\n"
+        "painted list: the refresh, then at once the paint it leaves; its baseline is the raw walk plus a\n"
+        "plain repaint of the unchanged list. Close refreshes: one %lu ms after a spaced one, and one at\n"
+        "once after that, each against the spaced one (%lu ms after the last) of its run:\n\n",
+        runs, static_cast<unsigned long>(kCloseMs), static_cast<unsigned long>(kSpacedMs));
+    std::printf(
+        "| windows | rows | F5 to painted | raw walk | plain repaint | ratio | spaced | %lu ms after | ratio "
+        "| at "
+        "once | ratio |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+        static_cast<unsigned long>(kCloseMs));
+    for (const UserResult& u : users)
+        std::printf("| %d%s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", u.count,
+                    Attempts(u.attempts).c_str(), u.rows, bench::Show(u.painted).c_str(),
+                    bench::Show(u.walk).c_str(), bench::Show(u.repaint).c_str(),
+                    bench::ShowRatio(u.paintedRatio).c_str(), bench::Show(u.spaced).c_str(),
+                    bench::Show(u.close).c_str(), bench::ShowRatio(u.closeRatio, bench::Floor::None).c_str(),
+                    bench::Show(u.backToBack).c_str(),
+                    bench::ShowRatio(u.backToBackRatio, bench::Floor::None).c_str());
+
+    std::printf(
+        "\nThe same refreshes, the command alone (from sending it to its return, without the paint):\n\n"
+        "| windows | refresh of F5 to painted | spaced | %lu ms after | ratio | at once | ratio |\n"
+        "|---:|---:|---:|---:|---:|---:|---:|\n",
+        static_cast<unsigned long>(kCloseMs));
+    for (const UserResult& u : users)
+        std::printf("| %d | %s | %s | %s | %s | %s | %s |\n", u.count, bench::Show(u.refreshPart).c_str(),
+                    bench::Show(u.spacedCommand).c_str(), bench::Show(u.closeCommand).c_str(),
+                    bench::ShowRatio(u.closeCommandRatio, bench::Floor::None).c_str(),
+                    bench::Show(u.backToBackCommand).c_str(),
+                    bench::ShowRatio(u.backToBackCommandRatio, bench::Floor::None).c_str());
+
+    std::printf(
+        "\nRefresh against the raw walk, medians of %d interleaved runs with the lowest and highest in\n"
+        "brackets, ms; each ratio is the median of the runs' own ratios:\n\n",
         runs);
     std::printf(
         "| windows | other windows | rows | raw walk | Holtscan.exe refresh | ratio | hosted view fill | "
-        "ratio "
-        "| paint after |\n");
+        "ratio | paint after |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Result& r : results)
-        std::printf("| %d | %d | %d | %.1f | %.1f | %.2fx | %.1f | %.2fx | %.1f |\n", r.count, r.others,
-                    r.programRows, r.raw, r.program, r.programRatio, r.fill, r.fillRatio, r.paint);
-    if (results.size() >= 2 && results.front().raw > 0 && results.front().program > 0) {
+        std::printf("| %d%s | %d | %d | %s | %s | %s | %s | %s | %s |\n", r.count,
+                    Attempts(r.attempts).c_str(), r.others, r.programRows, bench::Show(r.raw).c_str(),
+                    bench::Show(r.program).c_str(), bench::ShowRatio(r.programRatio).c_str(),
+                    bench::Show(r.fill).c_str(), bench::ShowRatio(r.fillRatio).c_str(),
+                    bench::Show(r.paint).c_str());
+    if (results.size() >= 2 && results.front().raw.median > 0 && results.front().program.median > 0) {
         const Result& a = results.front();
         const Result& b = results.back();
         std::printf(
             "\nGrowth from %d to %d windows: Holtscan.exe %.1fx, hosted view %.1fx, raw walk %.1fx "
             "(linear: %.1fx)\n",
-            a.count, b.count, b.program / a.program, b.fill / a.fill, b.raw / a.raw,
-            static_cast<double>(b.count) / a.count);
+            a.count, b.count, b.program.median / a.program.median, b.fill.median / a.fill.median,
+            b.raw.median / a.raw.median, static_cast<double>(b.count) / a.count);
     }
     if (!results.empty() && results.front().unsuspended > 0) {
         const Result& a = results.front();
         std::printf(
             "\nAt %d windows, the same fill with the list drawing as it goes (as before): %.0f ms, "
             "%.1fx the raw walk, %.0fx the fill that holds drawing back.\n",
-            a.count, a.unsuspended, a.unsuspended / a.raw, a.unsuspended / a.fill);
+            a.count, a.unsuspended, a.unsuspended / a.raw.median, a.unsuspended / a.fill.median);
     }
+    PrintWalkParts(walkParts);
     if (phases)
         MeasurePhases(counts.back());
     return 0;

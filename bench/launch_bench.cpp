@@ -145,41 +145,54 @@ int main(int argc, char** argv)
             runs = std::atoi(argv[++i]);
     }
 
-    // Start-up, interleaved, after one warm start of each.
-    std::vector<double> ours, base;
+    // Start-up, interleaved, after one warm start of each. A measurement
+    // whose ratio falls below 1.0 or whose runs spread wider than their
+    // median is taken again, up to three times.
+    std::vector<double> ours, base, ratios;
     int ourRows = 0;
-    for (int i = -1; i < runs; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const bool holtscanFirst = (i % 2 == 0);
-            const bool isHoltscan = (side == 0) == holtscanFirst;
-            Launched l = isHoltscan ? Launch(holtscan, "Holtscan", 1) : Launch(minimal, "Minimal list", 0);
-            if (!l.frame) {
-                std::fprintf(stderr, "launch_bench: %s did not come up\n",
-                             isHoltscan ? "Holtscan" : "minimal");
+    int attempt = 0;
+    for (attempt = 1; attempt <= 3; ++attempt) {
+        ours.clear();
+        base.clear();
+        ratios.clear();
+        for (int i = -1; i < runs; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const bool holtscanFirst = (i % 2 == 0);
+                const bool isHoltscan = (side == 0) == holtscanFirst;
+                Launched l =
+                    isHoltscan ? Launch(holtscan, "Holtscan", 1) : Launch(minimal, "Minimal list", 0);
+                if (!l.frame) {
+                    std::fprintf(stderr, "launch_bench: %s did not come up\n",
+                                 isHoltscan ? "Holtscan" : "minimal");
+                    Close(l);
+                    return 1;
+                }
+                if (i >= 0)
+                    (isHoltscan ? ours : base).push_back(l.readyMs);
+                if (isHoltscan)
+                    ourRows = Rows(FindList(l.frame));
                 Close(l);
-                return 1;
+                ::Sleep(200);
             }
-            if (i >= 0)
-                (isHoltscan ? ours : base).push_back(l.readyMs);
-            if (isHoltscan)
-                ourRows = Rows(FindList(l.frame));
-            Close(l);
-            ::Sleep(200);
         }
+        // A run's two starts are back to back; the median of their ratios
+        // does not move with a machine that slows down between runs.
+        for (size_t i = 0; i < ours.size() && i < base.size(); ++i)
+            ratios.push_back(ours[i] / base[i]);
+        if (bench::Trustworthy(bench::Summarize(ratios)))
+            break;
     }
-    // A run's two starts are back to back; the median of their ratios does
-    // not move with a machine that slows down between runs.
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size() && i < base.size(); ++i)
-        ratios.push_back(ours[i] / base[i]);
-    const double o = bench::Median(ours), b = bench::Median(base);
+    const std::string again = attempt > 1 ? bench::Format(" (attempt %d)", attempt > 3 ? 3 : attempt) : "";
     std::printf(
-        "Start-up to the painted, filled main window, medians of %d interleaved runs, ms; the ratio is\n"
-        "the median of the runs' own ratios:\n\n",
+        "Start-up to the painted, filled main window, medians of %d interleaved runs with the lowest and\n"
+        "highest in brackets, ms; the ratio is the median of the runs' own ratios:\n\n",
         runs);
     std::printf("| program | rows | start-up | ratio |\n|---|---:|---:|---:|\n");
-    std::printf("| minimal_list.exe (empty report list) | 0 | %.0f | 1.00x |\n", b);
-    std::printf("| Holtscan.exe | %d | %.0f | %.2fx |\n", ourRows, o, bench::Median(ratios));
+    std::printf("| minimal_list.exe (empty report list) | 0 | %s | 1.00x |\n",
+                bench::Show(bench::Summarize(base), "%.0f").c_str());
+    std::printf("| Holtscan.exe%s | %d | %s | %s |\n", again.c_str(), ourRows,
+                bench::Show(bench::Summarize(ours), "%.0f").c_str(),
+                bench::ShowRatio(bench::Summarize(ratios)).c_str());
 
     // Memory, with the desktop as it is and with 5,000 more windows.
     double startWith5000 = 0;

@@ -103,12 +103,15 @@ protected:
         order = in;
     }
     int ListItemCount() override { return static_cast<int>(rows.size()); }
-    int ListInsertItem(int index, std::uintptr_t) override
+    int ListInsertItem(int index, std::uintptr_t, const std::string& text) override
     {
         FUZZ_CHECK(index == static_cast<int>(rows.size()));
         if (insertFails)
             return -1;
+        // Column 0's text; without columns the control keeps it nowhere.
         rows.emplace_back(columns.size());
+        if (!columns.empty())
+            rows.back()[0] = text;
         return index;
     }
     void ListSetItemText(int row, int column, const std::string& text) override

@@ -51,7 +51,7 @@ void ColumnLayout::AddColumn(std::string_view title, int alignment)
 
 int ColumnLayout::AppendRow()
 {
-    return ListInsertItem(ListItemCount(), 0);
+    return ListInsertItem(ListItemCount(), 0, std::string());
 }
 
 void ColumnLayout::SetCell(int row, int column, std::string_view text)
@@ -67,11 +67,15 @@ void ColumnLayout::SetCell(int row, int column, std::string_view text)
 
 int ColumnLayout::AddRow(std::uintptr_t itemData, std::span<const std::string_view> cells)
 {
-    const int row = ListInsertItem(ListItemCount(), itemData);
+    const std::size_t columns = std::min(cells.size(), m_colWidths.size());
+    // The first cell goes with the insert: one list message a row fewer.
+    const std::string_view first = columns > 0 ? TrimTrailing(cells[0]) : std::string_view{};
+    const int row = ListInsertItem(ListItemCount(), itemData, std::string(first));
     if (row < 0)
         return row;
-    const std::size_t columns = std::min(cells.size(), m_colWidths.size());
-    for (std::size_t column = 0; column < columns; ++column) {
+    if (columns > 0)
+        GrowWidth(0, first);
+    for (std::size_t column = 1; column < columns; ++column) {
         const std::string_view cell = TrimTrailing(cells[column]);
         // Most state cells are empty; sending them again was a tenth of a
         // fill under Wine.

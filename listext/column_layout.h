@@ -57,8 +57,8 @@ public:
     // itemData from its insert on, with cells by column index. Each cell is
     // trimmed and measured as SetCell does it, but only the non-empty ones
     // are sent, the others being empty already. Cells beyond the columns
-    // are ignored. Returns the row's index, or -1 (and measures nothing)
-    // when the list refuses the row.
+    // are ignored; column 0's text comes with the insert. Returns the row's index, or -1 (and measures
+    // nothing) when the list refuses the row.
     int AddRow(std::uintptr_t itemData, std::span<const std::string_view> cells);
     void DeleteAllRows();
     void ResetColumns();
@@ -88,8 +88,9 @@ protected:
     virtual bool ListGetColumnOrder(std::vector<int>& order) = 0;
     virtual void ListSetColumnOrder(const std::vector<int>& order) = 0;
     virtual int ListItemCount() = 0;
-    // An empty row with the given item data; -1 on failure.
-    virtual int ListInsertItem(int index, std::uintptr_t itemData) = 0;
+    // A row with the given item data and column 0's text, its other cells
+    // empty; -1 on failure.
+    virtual int ListInsertItem(int index, std::uintptr_t itemData, const std::string& text) = 0;
     virtual void ListSetItemText(int row, int column, const std::string& text) = 0;
     virtual void ListDeleteAllItems() = 0;
     virtual std::uint32_t ListGetExtendedStyle() = 0;

@@ -144,12 +144,12 @@ int CListViewExt::ListItemCount()
     return static_cast<int>(SendMessage(LVM_GETITEMCOUNT));
 }
 
-int CListViewExt::ListInsertItem(int index, std::uintptr_t itemData)
+int CListViewExt::ListInsertItem(int index, std::uintptr_t itemData, const std::string& text)
 {
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
-    item.pszText = const_cast<char*>("");
+    item.pszText = const_cast<char*>(text.c_str());
     item.lParam = static_cast<LPARAM>(itemData);
     return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }

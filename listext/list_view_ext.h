@@ -32,7 +32,7 @@ protected:
     bool ListGetColumnOrder(std::vector<int>& order) override;
     void ListSetColumnOrder(const std::vector<int>& order) override;
     int ListItemCount() override;
-    int ListInsertItem(int index, std::uintptr_t itemData) override;
+    int ListInsertItem(int index, std::uintptr_t itemData, const std::string& text) override;
     void ListSetItemText(int row, int column, const std::string& text) override;
     void ListDeleteAllItems() override;
     std::uint32_t ListGetExtendedStyle() override;

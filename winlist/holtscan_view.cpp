@@ -105,7 +105,11 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     });
     if (shown) {
         SendMessage(WM_SETREDRAW, TRUE);
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        // Only the rows changed: the list brings its scroll bars up to date
+        // itself, and the header, its frame and its columns are as they
+        // were. Repainting those too made the paint after a refresh a third
+        // dearer than a plain repaint of the list.
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
     }
 }
 

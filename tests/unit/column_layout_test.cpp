@@ -124,12 +124,14 @@ protected:
         order = in;
     }
     int ListItemCount() override { return static_cast<int>(rows.size()); }
-    int ListInsertItem(int index, std::uintptr_t data) override
+    int ListInsertItem(int index, std::uintptr_t data, const std::string& text) override
     {
         if (insertFails)
             return -1;
-        Log("insert row %d", index);
+        Log("insert row %d %s", index, text.c_str());
         rows.insert(rows.begin() + index, std::vector<std::string>(columns.size()));
+        if (!columns.empty())
+            rows[index][0] = text;
         itemData.insert(itemData.begin() + index, data);
         return index;
     }
@@ -244,7 +246,7 @@ TEST(ColumnLayout, FirstUpdateLaysOutFillsSizesThenAppliesTheProfile)
         "insert column 1 format 1 On",
         "fill",
         "delete all rows",
-        "insert row 0",
+        "insert row 0 ",
         "text 0,0 abc",
         "text 0,1 On",
         "set width 0 66",  // "TitleWW"
@@ -315,8 +317,8 @@ TEST(ColumnLayout, LaterUpdatesGrowTrackedWidthsButLeaveTheScreenAlone)
     EXPECT_EQ(view.Widths(), (std::vector<int>{Tracked("Ttl"), 300}));
     EXPECT_EQ(view.order, (std::vector<int>{1, 0}));
     const std::vector<std::string> expected = {
-        "fill",           "delete all rows", "insert row 0",   "text 0,0 a much wider title",
-        "text 0,1 b",     "insert row 1",    "text 1,0 a",     "lock",
+        "fill",           "delete all rows", "insert row 0 a much wider title",
+        "text 0,1 b",     "insert row 1 a",  "lock",
         "set style 0x31", "unlock",          "set style 0x31",
     };
     EXPECT_EQ(view.log, expected);
@@ -332,17 +334,19 @@ TEST(ColumnLayout, AddRowShowsAndMeasuresWhatAppendRowAndSetCellWouldButSendsNoE
         const char* name;
         std::uintptr_t data;
         std::vector<std::string> cells;
-        std::vector<std::string> texts;  // the text messages AddRow sends
+        std::string inserted;            // column 0's text, sent with the insert
+        std::vector<std::string> texts;  // the text messages AddRow sends after it
     };
     const Case cases[] = {
-        {"all set", 0x10, {"Title", "Active", "x"}, {"text %d,0 Title", "text %d,1 Active", "text %d,2 x"}},
-        {"empty and blank cells not sent", 0x20, {"abc  \t", "", " \r\n"}, {"text %d,0 abc"}},
-        {"leading space kept", 0x30, {"", "  a"}, {"text %d,1   a"}},
-        {"fewer cells than columns", 0x40, {"only"}, {"text %d,0 only"}},
+        {"all set", 0x10, {"Title", "Active", "x"}, "Title", {"text %d,1 Active", "text %d,2 x"}},
+        {"empty and blank cells not sent", 0x20, {"abc  \t", "", " \r\n"}, "abc", {}},
+        {"leading space kept", 0x30, {"", "  a"}, "", {"text %d,1   a"}},
+        {"fewer cells than columns", 0x40, {"only"}, "only", {}},
         {"cells beyond the columns ignored",
          0x50,
          {"a", "b", "c", "WWWWWWWWWWWW"},
-         {"text %d,0 a", "text %d,1 b", "text %d,2 c"}},
+         "a",
+         {"text %d,1 b", "text %d,2 c"}},
     };
     FakeView added, set;
     Prepare(added, {"A", "B", "C"});
@@ -371,7 +375,7 @@ TEST(ColumnLayout, AddRowShowsAndMeasuresWhatAppendRowAndSetCellWouldButSendsNoE
             texts.push_back(line);
         }
         EXPECT_EQ(Matching(added.log, "insert row"),
-                  std::vector<std::string>{"insert row " + std::to_string(row)});
+                  std::vector<std::string>{"insert row " + std::to_string(row) + " " + c.inserted});
         EXPECT_EQ(Matching(added.log, "text"), texts);
     }
     EXPECT_EQ(added.m_colWidths,
