@@ -155,37 +155,43 @@ void CControlBar::DrawGripper(HDC dc, const RECT& window) const
     }
 }
 
+bool CControlBar::IsDockable() const
+{
+    return m_dwDockStyle != 0 && m_pDockSite != nullptr;
+}
+
+LRESULT CControlBar::OnNcHitTest(POINT screen)
+{
+    // The gripper and the borders belong to the bar: a press there grabs it.
+    RECT win;
+    GetWindowRect(&win);
+    if (IsDockable() && ::PtInRect(&win, screen))
+        return HTCLIENT;
+    return Default();
+}
+
+LRESULT CControlBar::OnLButtonDown(POINT client, bool doubleClick)
+{
+    if (!IsDockable() || !IsDragPoint(client))
+        return Default();
+    POINT screen = client;
+    ::ClientToScreen(m_hWnd, &screen);
+    CDockContext context(this);
+    if (doubleClick)
+        context.ToggleDocking();
+    else
+        context.StartDrag(screen);
+    return 0;
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool dockable = m_dwDockStyle != 0 && m_pDockSite != nullptr;
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_IDLEUPDATECMDUI: return 0;  // the frame updates its bars itself
-    case WM_NCHITTEST:
-        // The gripper and the borders belong to the bar: a press there grabs it.
-        if (dockable) {
-            RECT win;
-            GetWindowRect(&win);
-            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (::PtInRect(&win, pt))
-                return HTCLIENT;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (dockable) {
-            const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (IsDragPoint(client)) {
-                POINT screen = client;
-                ::ClientToScreen(m_hWnd, &screen);
-                CDockContext context(this);
-                if (message == WM_LBUTTONDOWN)
-                    context.StartDrag(screen);
-                else
-                    context.ToggleDocking();
-                return 0;
-            }
-        }
-        break;
+    case WM_NCHITTEST: return OnNcHitTest(point);
+    case WM_LBUTTONDOWN: return OnLButtonDown(point, false);
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(point, true);
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -422,40 +428,46 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler)
     }
 }
 
+void CToolBar::OnNcCalcSize(RECT& client)
+{
+    // Room for the gripper at the leading edge and a thin border.
+    const RECT m = Margins(m_dwStyle);
+    client.left += m.left;
+    client.top += m.top;
+    client.right -= m.right;
+    client.bottom -= m.bottom;
+}
+
+LRESULT CToolBar::OnPaint(HDC given)
+{
+    const LRESULT r = Default();
+    if (!given)
+        DrawRowSeparators();
+    return r;
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCALCSIZE: {
-        // Room for the gripper at the leading edge and a thin border.
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        const RECT m = Margins(m_dwStyle);
-        r->left += m.left;
-        r->top += m.top;
-        r->right -= m.right;
-        r->bottom -= m.bottom;
-        return 0;
-    }
-    case WM_PAINT: {
-        const LRESULT r = Default();
-        if (wParam == 0)
-            DrawRowSeparators();
-        return r;
-    }
-    case WM_NCPAINT: {
-        const handles::WindowDc windowDc(m_hWnd, handles::DcArea::window);
-        HDC dc = windowDc.get();
-        RECT win;
-        GetWindowRect(&win);
-        ::OffsetRect(&win, -win.left, -win.top);
-        const RECT m = Margins(m_dwStyle);
-        ::ExcludeClipRect(dc, win.left + m.left, win.top + m.top, win.right - m.right, win.bottom - m.bottom);
-        ::FillRect(dc, &win, ::GetSysColorBrush(COLOR_BTNFACE));
-        DrawGripper(dc, win);
-        return 0;
-    }
+    case WM_NCCALCSIZE: OnNcCalcSize(*reinterpret_cast<RECT*>(lParam)); return 0;
+    case WM_PAINT: return OnPaint(reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT: OnNcPaint(); return 0;
     default: break;
     }
     return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CToolBar::OnNcPaint()
+{
+    const handles::WindowDc windowDc(m_hWnd, handles::DcArea::window);
+    HDC dc = windowDc.get();
+    RECT win;
+    GetWindowRect(&win);
+    ::OffsetRect(&win, -win.left, -win.top);
+    const RECT m = Margins(m_dwStyle);
+    ::ExcludeClipRect(dc, win.left + m.left, win.top + m.top, win.right - m.right, win.bottom - m.bottom);
+    ::FillRect(dc, &win, ::GetSysColorBrush(COLOR_BTNFACE));
+    DrawGripper(dc, win);
 }
 
 // --- status bar ----------------------------------------------------------------
@@ -562,12 +574,19 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler)
     }
 }
 
+LRESULT CStatusBar::OnSize()
+{
+    // The panes keep their widths from the right edge.
+    const LRESULT r = Default();
+    ApplyParts();
+    return r;
+}
+
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SIZE) {
-        const LRESULT r = Default();
-        ApplyParts();
-        return r;
+    switch (message) {
+    case WM_SIZE: return OnSize();
+    default: break;
     }
     return CControlBar::WindowProc(message, wParam, lParam);
 }

@@ -85,6 +85,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // Docked in a frame that offers docking: the bar can be dragged.
+    bool IsDockable() const;
+    LRESULT OnNcHitTest(POINT screen);
+    // A press on the gripper drags the bar; a double click docks or floats it.
+    LRESULT OnLButtonDown(POINT client, bool doubleClick);
     // Pixels at the leading edge that the gripper takes, when it has one.
     static constexpr int kGripper = 8;
     bool HasGripper() const;
@@ -122,6 +127,11 @@ private:
     void ApplyWraps(const std::vector<bool>& wraps);
     // Separators that end a row, drawn as lines between the rows.
     void DrawRowSeparators();
+    void OnNcCalcSize(RECT& client);
+    // The control paints its buttons, then the row separators go on top.
+    LRESULT OnPaint(HDC given);
+    // The gripper and the border around the buttons.
+    void OnNcPaint();
 
     // Freed after the window: the bar draws from it while it lives.
     handles::UniqueBitmap m_hbmImageWell;
@@ -150,5 +160,6 @@ private:
         int width;
     };
     void ApplyParts();
+    LRESULT OnSize();
     std::vector<Pane> m_panes;
 };

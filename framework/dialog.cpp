@@ -140,26 +140,27 @@ INT_PTR CDialog::DoModal()
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG: {
-        // Centre over the owner, as a template at 0, 0 asks for.
-        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-        RECT ro, rd;
-        if (owner && ::IsWindowVisible(owner))
-            ::GetWindowRect(owner, &ro);
-        else
-            ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
-        ::GetWindowRect(m_hWnd, &rd);
-        const int w = rd.right - rd.left;
-        const int h = rd.bottom - rd.top;
-        ::SetWindowPos(m_hWnd, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
-                       ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return OnInitDialog();
-    }
+    case WM_INITDIALOG: CenterOverOwner(); return OnInitDialog();
     case WM_CLOSE: OnCancel(); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CDialog::CenterOverOwner()
+{
+    // Centre over the owner, as a template at 0, 0 asks for.
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    RECT ro, rd;
+    if (owner && ::IsWindowVisible(owner))
+        ::GetWindowRect(owner, &ro);
+    else
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
+    ::GetWindowRect(m_hWnd, &rd);
+    const int w = rd.right - rd.left;
+    const int h = rd.bottom - rd.top;
+    ::SetWindowPos(m_hWnd, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
+                   ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CToolTipCtrl::Create(CWnd* parent, DWORD style)

@@ -47,6 +47,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // A template at 0, 0 asks to be centred over its owner.
+    void CenterOverOwner();
+
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
     bool m_bModalDone = false;

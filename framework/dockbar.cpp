@@ -250,67 +250,96 @@ RECT CMiniDockFrameWnd::SnapSize(UINT hit, const RECT& start, LONG dx, LONG dy) 
     return snapped;
 }
 
+LRESULT CMiniDockFrameWnd::OnMouseActivate()
+{
+    // A click here brings the program forward, with the frame active.
+    if (::GetForegroundWindow() != m_pDockSite->m_hWnd)
+        ::SetForegroundWindow(m_pDockSite->m_hWnd);
+    return MA_NOACTIVATE;
+}
+
+LRESULT CMiniDockFrameWnd::OnNcActivate()
+{
+    // Looks as active as the frame it belongs to.
+    return DefWindowProc(WM_NCACTIVATE, ::GetActiveWindow() == m_pDockSite->m_hWnd, 0);
+}
+
+void CMiniDockFrameWnd::OnFloatStatus(bool active)
+{
+    DefWindowProc(WM_NCACTIVATE, active, 0);
+}
+
+LRESULT CMiniDockFrameWnd::OnNcLButtonDown(UINT hit, POINT screen)
+{
+    // The caption drags the bar, the border resizes it: both with an
+    // outline of our own, as the system's loops would activate the window.
+    if (hit == HTCAPTION) {
+        CDockContext(m_pBar).StartDrag(screen);
+        return 0;
+    }
+    if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+        CDockContext(m_pBar).StartResize(hit, screen);
+        return 0;
+    }
+    return Default();
+}
+
+LRESULT CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hit)
+{
+    if (hit != HTCAPTION)
+        return Default();
+    CDockContext(m_pBar).ToggleDocking();
+    return 0;
+}
+
+void CMiniDockFrameWnd::OnClose()
+{
+    // The close box hides the bar; View > Toolbar brings it back here.
+    m_pDockSite->ShowControlBar(m_pBar, false, false);
+}
+
+void CMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO& info)
+{
+    Default();
+    // As narrow as one column of buttons.
+    const SIZE one = WindowSizeFor(m_pBar->CalcDynamicLayout(0, LM_HORZ));
+    info.ptMinTrackSize = POINT{one.cx, WindowSizeFor(SIZE{0, 0}).cy};
+}
+
+void CMiniDockFrameWnd::OnSize()
+{
+    if (!m_pBar->m_hWnd || ::GetParent(m_pBar->m_hWnd) != m_hWnd)
+        return;
+    RECT client;
+    GetClientRect(&client);
+    const SIZE bar = m_pBar->CalcDynamicLayout(client.right, LM_HORZ | LM_COMMIT);
+    ::SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, bar.cx, bar.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMiniDockFrameWnd::OnMove()
+{
+    // Where it floats, for the next time it floats.
+    if (!m_pBar->IsFloating())
+        return;
+    RECT win;
+    GetWindowRect(&win);
+    m_pBar->m_ptFloat = POINT{win.left, win.top};
+    m_pBar->m_bFloatPlaced = true;
+}
+
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_MOUSEACTIVATE:
-        // A click here brings the program forward, with the frame active.
-        if (::GetForegroundWindow() != m_pDockSite->m_hWnd)
-            ::SetForegroundWindow(m_pDockSite->m_hWnd);
-        return MA_NOACTIVATE;
-    case WM_NCACTIVATE: {
-        // Looks as active as the frame it belongs to.
-        const BOOL active = ::GetActiveWindow() == m_pDockSite->m_hWnd;
-        return DefWindowProc(WM_NCACTIVATE, active, 0);
-    }
-    case WM_FLOATSTATUS: DefWindowProc(WM_NCACTIVATE, wParam, 0); return 0;
-    case WM_NCLBUTTONDOWN:
-        // The caption drags the bar, the border resizes it: both with an
-        // outline of our own, as the system's loops would activate the window.
-        if (wParam == HTCAPTION) {
-            CDockContext(m_pBar).StartDrag(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        }
-        if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
-            CDockContext(m_pBar).StartResize(static_cast<UINT>(wParam),
-                                             POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        }
-        break;
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTCAPTION) {
-            CDockContext(m_pBar).ToggleDocking();
-            return 0;
-        }
-        break;
-    case WM_CLOSE:
-        // The close box hides the bar; View > Toolbar brings it back here.
-        m_pDockSite->ShowControlBar(m_pBar, false, false);
-        return 0;
-    case WM_GETMINMAXINFO: {
-        Default();
-        // As narrow as one column of buttons.
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        const SIZE one = WindowSizeFor(m_pBar->CalcDynamicLayout(0, LM_HORZ));
-        info->ptMinTrackSize = POINT{one.cx, WindowSizeFor(SIZE{0, 0}).cy};
-        return 0;
-    }
-    case WM_SIZE:
-        if (m_pBar->m_hWnd && ::GetParent(m_pBar->m_hWnd) == m_hWnd) {
-            RECT client;
-            GetClientRect(&client);
-            const SIZE bar = m_pBar->CalcDynamicLayout(client.right, LM_HORZ | LM_COMMIT);
-            ::SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, bar.cx, bar.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        return 0;
-    case WM_MOVE:
-        if (m_pBar->IsFloating()) {
-            RECT win;
-            GetWindowRect(&win);
-            m_pBar->m_ptFloat = POINT{win.left, win.top};
-            m_pBar->m_bFloatPlaced = true;
-        }
-        break;
+    case WM_MOUSEACTIVATE: return OnMouseActivate();
+    case WM_NCACTIVATE: return OnNcActivate();
+    case WM_FLOATSTATUS: OnFloatStatus(wParam != 0); return 0;
+    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(static_cast<UINT>(wParam), point);
+    case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(static_cast<UINT>(wParam));
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case WM_SIZE: OnSize(); return 0;
+    case WM_MOVE: OnMove(); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

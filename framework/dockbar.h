@@ -64,6 +64,17 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    LRESULT OnMouseActivate();
+    LRESULT OnNcActivate();
+    // From the frame: look active or not with it.
+    void OnFloatStatus(bool active);
+    LRESULT OnNcLButtonDown(UINT hit, POINT screen);
+    LRESULT OnNcLButtonDblClk(UINT hit);
+    void OnClose();
+    void OnGetMinMaxInfo(MINMAXINFO& info);
+    void OnSize();
+    void OnMove();
+
     CFrameWnd* m_pDockSite = nullptr;
     CControlBar* m_pBar = nullptr;
 };
