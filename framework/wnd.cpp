@@ -298,14 +298,8 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (super)
             ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
         wnd->Detach();
-        const bool owned = wnd->m_bOwnedByWindow;
-        try {
-            wnd->PostNcDestroy();
-        } catch (...) {
-            ReportException(hwnd, message, "in PostNcDestroy");
-        }
         // The one place a window deletes its object.
-        if (owned)
+        if (wnd->m_bOwnedByWindow)
             delete wnd;
     }
     return result;
@@ -420,17 +414,22 @@ CFrameWnd* CWnd::GetParentFrame() const
     return nullptr;
 }
 
+namespace {
+
+void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, bool deep)
+{
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageA(child, message, wParam, lParam);
+        if (deep)
+            SendToDescendants(child, message, wParam, lParam, true);
+    }
+}
+
+}  // namespace
+
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool deep) const
 {
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        ::SendMessageA(child, message, wParam, lParam);
-        if (deep) {
-            CWnd tmp;
-            tmp.m_hWnd = child;
-            tmp.SendMessageToDescendants(message, wParam, lParam, true);
-            tmp.m_hWnd = nullptr;
-        }
-    }
+    SendToDescendants(m_hWnd, message, wParam, lParam, deep);
 }
 
 bool LoadResString(UINT id, std::string& out)

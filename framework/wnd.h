@@ -74,8 +74,6 @@ public:
         (void)result;
         return false;
     }
-    // The last message a window receives has been handled.
-    virtual void PostNcDestroy() {}
     // Whether a successfully created window owns this object, so that the
     // window procedure deletes it after the window's last message. Frames
     // and views say yes: the framework makes them on the heap.
