@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialog_helpers.h"
+#include "fixtures/link_handlers.h"
 #include "support/registry.h"
 
 namespace e2e {
@@ -18,10 +19,10 @@ namespace {
 
 // Gives everyone exactly these rights on the key; its owner may still
 // change them again.
-bool GrantEveryone(const std::string& path, DWORD rights)
+bool GrantEveryone(HKEY root, const std::string& path, DWORD rights)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(root, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
         return false;
     }
     EXPLICIT_ACCESS_A access{};
@@ -48,8 +49,8 @@ bool GrantEveryone(const std::string& path, DWORD rights)
 // back whatever happens, so the profile can be removed afterwards.
 class RestrictedKey {
 public:
-    RestrictedKey(std::string path, DWORD rights)
-        : m_path(std::move(path)), m_made(GrantEveryone(m_path, rights))
+    RestrictedKey(HKEY root, std::string path, DWORD rights)
+        : m_root(root), m_path(std::move(path)), m_made(GrantEveryone(m_root, m_path, rights))
     {
     }
     ~RestrictedKey() { Lift(); }
@@ -59,14 +60,37 @@ public:
     void Lift()
     {
         if (m_made) {
-            m_made = !GrantEveryone(m_path, KEY_ALL_ACCESS);
+            m_made = !GrantEveryone(m_root, m_path, KEY_ALL_ACCESS);
         }
     }
 
 private:
+    HKEY m_root;
     std::string m_path;
     bool m_made;
 };
+
+bool WriteKept(HKEY root, const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const DWORD one = 1;
+    const LONG r = RegSetValueExA(key, "kept", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+bool Kept(HKEY root, const std::string& path)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    return RegGetValueA(root, path.c_str(), "kept", RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+               ERROR_SUCCESS &&
+           value == 1;
+}
 
 // A key that cannot be read, with a key below it: the walk cannot reach
 // what is below, and the registry deletes no key that still has subkeys.
@@ -74,31 +98,46 @@ private:
 // only denies deletion would show nothing here.)
 TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
 {
-    const std::string user = "HKEY_CURRENT_USER\\";
-    const std::string other = std::string(reg::kVendorKey) + "\\Other";
+    const std::string fileType = "Holtscan.Document";
+    const std::string extra = std::string(reg::kLayoutKey) + "\\Extra";
     constexpr DWORD kNoReading = READ_CONTROL | WRITE_DAC;
     const struct {
         const char* name;
+        HKEY root;
         std::string unreadable;
         std::string below;  // a key below it
         std::vector<std::string> args;
         std::string named;  // the key the message names; empty: no message
     } cases[] = {
         {"a section",
+         HKEY_CURRENT_USER,
          reg::kLayoutKey,
-         std::string(reg::kLayoutKey) + "\\Extra",
+         extra,
          {"/Unregister"},
-         user + reg::kLayoutKey},
+         std::string("HKEY_CURRENT_USER\\") + reg::kLayoutKey},
         // Not to be taken for a key that is not there.
-        {"the program's key", reg::kProfileKey, reg::kLayoutKey, {"/Unregister"}, user + reg::kProfileKey},
-        {"the vendor's key, with another program's settings",
-         reg::kVendorKey,
-         other,
-         {"-UNREGSERVER"},
-         user + reg::kVendorKey},
-        {"embedded: no message",
+        {"the program's key",
+         HKEY_CURRENT_USER,
+         reg::kProfileKey,
          reg::kLayoutKey,
-         std::string(reg::kLayoutKey) + "\\Extra",
+         {"/Unregister"},
+         std::string("HKEY_CURRENT_USER\\") + reg::kProfileKey},
+        {"the vendor's key, with another program's settings",
+         HKEY_CURRENT_USER,
+         reg::kVendorKey,
+         std::string(reg::kVendorKey) + "\\Other",
+         {"-UNREGSERVER"},
+         std::string("HKEY_CURRENT_USER\\") + reg::kVendorKey},
+        {"the shell's file type",
+         HKEY_CLASSES_ROOT,
+         fileType,
+         fileType + "\\shell",
+         {"/Unregister"},
+         "HKEY_CLASSES_ROOT\\" + fileType},
+        {"embedded: no message",
+         HKEY_CURRENT_USER,
+         reg::kLayoutKey,
+         extra,
          {"/unregister", "-Embedding"},
          ""},
     };
@@ -106,8 +145,8 @@ TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
         SCOPED_TRACE(c.name);
         reg::CleanProfile profile;
         reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
-        reg::WriteDword(c.below, "kept", 1);
-        RestrictedKey restricted(c.unreadable, kNoReading);
+        ASSERT_TRUE(WriteKept(c.root, c.below));
+        RestrictedKey restricted(c.root, c.unreadable, kNoReading);
         ASSERT_TRUE(restricted.Made());
 
         const WindowlessRun run = RunToEnd(c.args);
@@ -124,7 +163,10 @@ TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
             EXPECT_NE(text.find("\n\n" + c.named + "\n"), std::string::npos) << text;
         }
         restricted.Lift();
-        EXPECT_EQ(reg::ReadDword(c.below, "kept"), std::optional<DWORD>(1));
+        EXPECT_TRUE(Kept(c.root, c.below)) << "a key below one that stayed is gone";
+        if (c.root == HKEY_CLASSES_ROOT) {
+            linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, fileType);
+        }
     }
 }
 
