@@ -528,6 +528,8 @@ TEST_F(AboutBox, LinkLooksTheSameInEveryState)
     GetWindowRect(link, &area);
     const int width = area.right - area.left, height = area.bottom - area.top;
     const auto underlined = [&](const std::vector<COLORREF>& pixels) {
+        if (pixels.size() != static_cast<size_t>(width * height))
+            return false;
         for (int y = 0; y < height; ++y) {
             int blue = 0;
             for (int x = 0; x < width; ++x)

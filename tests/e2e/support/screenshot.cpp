@@ -149,6 +149,10 @@ bool WriteBmp(const std::string& path, const Capture& capture)
 std::vector<COLORREF> Capture::Part(const RECT& screen) const
 {
     std::vector<COLORREF> part;
+    RECT inside{};
+    if (Empty() || !IntersectRect(&inside, &screen, &area) || !EqualRect(&inside, &screen)) {
+        return part;
+    }
     for (LONG y = screen.top; y < screen.bottom; ++y) {
         for (LONG x = screen.left; x < screen.right; ++x) {
             part.push_back(AtScreen({x, y}));

@@ -21,7 +21,8 @@ struct Capture {
     COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
     // By screen position, which must lie inside the area.
     COLORREF AtScreen(POINT p) const { return At(p.x - area.left, p.y - area.top); }
-    // The pixels of a part of the area (screen coordinates), row by row.
+    // The pixels of a part of the area (screen coordinates), row by row; none
+    // if the part does not lie wholly inside it.
     std::vector<COLORREF> Part(const RECT& screen) const;
 };
 
