@@ -144,6 +144,18 @@ protected:
                                    static_cast<UINT>(kDefaultTimeout.count()), &result) != 0;
     }
 
+    // A window restored from here is activated by its own thread later on; a
+    // message sent to each thread now is answered only after that, so that no
+    // fixture window comes up over the toolbar after the frame was brought up.
+    void FixturesCaughtUp() const
+    {
+        for (HWND hwnd : m_fixture.Windows()) {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                static_cast<UINT>(kDefaultTimeout.count()), &result);
+        }
+    }
+
     // Lets the program finish what it is doing and run its idle update.
     void Settle() const
     {
@@ -308,6 +320,7 @@ TEST_F(WindowCommands, ShowCommandsActOnTheSelectedWindowsInRowOrder)
             for (HWND hwnd : byRow) {
                 ShowWindow(hwnd, c.setUp);
             }
+            FixturesCaughtUp();
             const long mark = LastSequence();
             ASSERT_TRUE(Run(c.command, route));
             WaitUntil([&] { return EventsSince(mark, c.event, c.detail).size() >= selected.size(); });
@@ -335,6 +348,7 @@ TEST_F(WindowCommands, ShowCommandsActOnTheSelectedWindowsInRowOrder)
     for (HWND hwnd : byRow) {
         ShowWindow(hwnd, SW_RESTORE);
     }
+    FixturesCaughtUp();
     ASSERT_TRUE(Run(kMinimize, Route::EditMenu));
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(selected.back()) != 0; }));
     EXPECT_EQ(lv::Rows(m_list), rowsBefore);
