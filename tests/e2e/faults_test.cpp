@@ -5,8 +5,6 @@
 // layout that is still usable afterwards.
 #include <gtest/gtest.h>
 #include <windows.h>
-// Needs windows.h first.
-#include <aclapi.h>
 #include <commctrl.h>
 
 #include <functional>
@@ -294,53 +292,6 @@ TEST(Faults, MissingSectionOrKeyStartsWithDefaultsAndIsWrittenAtExit)
     }
 }
 
-// Grants everyone only reading on the layout key, as an administrator or a
-// policy might; the key's owner may still give the rights back.
-bool MakeReadOnly(const std::string& path, bool readOnly)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    EXPLICIT_ACCESS_A access{};
-    access.grfAccessPermissions = readOnly ? KEY_READ : KEY_ALL_ACCESS;
-    access.grfAccessMode = SET_ACCESS;
-    access.grfInheritance = NO_INHERITANCE;
-    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    access.Trustee.ptstrName = const_cast<char*>("EVERYONE");
-    PACL acl = nullptr;
-    SECURITY_DESCRIPTOR sd;
-    const bool ok = SetEntriesInAclA(1, &access, nullptr, &acl) == ERROR_SUCCESS &&
-                    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
-                    SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
-                    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd) == ERROR_SUCCESS;
-    if (acl) {
-        LocalFree(acl);
-    }
-    RegCloseKey(key);
-    return ok;
-}
-
-// The rights given back whatever happens, so the profile can be removed.
-class ReadOnlyKey {
-public:
-    explicit ReadOnlyKey(std::string path) : m_path(std::move(path)), m_made(MakeReadOnly(m_path, true)) {}
-    ~ReadOnlyKey()
-    {
-        if (m_made) {
-            MakeReadOnly(m_path, false);
-        }
-    }
-    ReadOnlyKey(const ReadOnlyKey&) = delete;
-    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
-    bool Made() const { return m_made; }
-
-private:
-    std::string m_path;
-    bool m_made;
-};
-
 TEST(Faults, AProfileThatCannotBeWrittenIsReadAndLeftAsItWas)
 {
     {
@@ -348,7 +299,8 @@ TEST(Faults, AProfileThatCannotBeWrittenIsReadAndLeftAsItWas)
         reg::CleanProfile profile;
         WriteWidths({150, 61, 82, 93});
         WriteOrder({3, 2, 1, 0});
-        const ReadOnlyKey readOnly(reg::kLayoutKey);
+        // Only reading, as an administrator or a policy might allow.
+        const reg::RestrictedKey readOnly(HKEY_CURRENT_USER, reg::kLayoutKey, KEY_READ);
         ASSERT_TRUE(readOnly.Made());
         Holtscan app;
         ASSERT_TRUE(app.Launch());

@@ -3,8 +3,6 @@
 // says it failed, also when it was started embedded and shows nothing.
 #include <gtest/gtest.h>
 #include <windows.h>
-// Needs windows.h first.
-#include <aclapi.h>
 
 #include <optional>
 #include <string>
@@ -16,59 +14,6 @@
 
 namespace e2e {
 namespace {
-
-// Gives everyone exactly these rights on the key; its owner may still
-// change them again.
-bool GrantEveryone(HKEY root, const std::string& path, DWORD rights)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    EXPLICIT_ACCESS_A access{};
-    access.grfAccessPermissions = rights;
-    access.grfAccessMode = SET_ACCESS;
-    access.grfInheritance = NO_INHERITANCE;
-    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    access.Trustee.ptstrName = const_cast<char*>("EVERYONE");
-    PACL acl = nullptr;
-    SECURITY_DESCRIPTOR sd;
-    const bool ok = SetEntriesInAclA(1, &access, nullptr, &acl) == ERROR_SUCCESS &&
-                    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
-                    SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
-                    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd) == ERROR_SUCCESS;
-    if (acl) {
-        LocalFree(acl);
-    }
-    RegCloseKey(key);
-    return ok;
-}
-
-// A key with fewer rights for as long as the object lives; all rights come
-// back whatever happens, so the profile can be removed afterwards.
-class RestrictedKey {
-public:
-    RestrictedKey(HKEY root, std::string path, DWORD rights)
-        : m_root(root), m_path(std::move(path)), m_made(GrantEveryone(m_root, m_path, rights))
-    {
-    }
-    ~RestrictedKey() { Lift(); }
-    RestrictedKey(const RestrictedKey&) = delete;
-    RestrictedKey& operator=(const RestrictedKey&) = delete;
-    bool Made() const { return m_made; }
-    void Lift()
-    {
-        if (m_made) {
-            m_made = !GrantEveryone(m_root, m_path, KEY_ALL_ACCESS);
-        }
-    }
-
-private:
-    HKEY m_root;
-    std::string m_path;
-    bool m_made;
-};
 
 bool WriteKept(HKEY root, const std::string& path)
 {
@@ -146,7 +91,7 @@ TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
         reg::CleanProfile profile;
         reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
         ASSERT_TRUE(WriteKept(c.root, c.below));
-        RestrictedKey restricted(c.root, c.unreadable, kNoReading);
+        reg::RestrictedKey restricted(c.root, c.unreadable, kNoReading);
         ASSERT_TRUE(restricted.Made());
 
         const WindowlessRun run = RunToEnd(c.args);

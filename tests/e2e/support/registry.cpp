@@ -2,6 +2,8 @@
 #include "support/registry.h"
 
 #include <gtest/gtest.h>
+// Needs windows.h first.
+#include <aclapi.h>
 
 namespace e2e::reg {
 
@@ -127,6 +129,50 @@ std::string WidthName(int column)
 std::string OrderName(int column)
 {
     return std::to_string(column) + "_order";
+}
+
+namespace {
+
+// Gives everyone exactly these rights on the key; its owner may still
+// change them again.
+bool GrantEveryone(HKEY root, const std::string& path, DWORD rights)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    EXPLICIT_ACCESS_A access{};
+    access.grfAccessPermissions = rights;
+    access.grfAccessMode = SET_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    access.Trustee.ptstrName = const_cast<char*>("EVERYONE");
+    PACL acl = nullptr;
+    SECURITY_DESCRIPTOR sd;
+    const bool ok = SetEntriesInAclA(1, &access, nullptr, &acl) == ERROR_SUCCESS &&
+                    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+                    SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
+                    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd) == ERROR_SUCCESS;
+    if (acl) {
+        LocalFree(acl);
+    }
+    RegCloseKey(key);
+    return ok;
+}
+
+}  // namespace
+
+RestrictedKey::RestrictedKey(HKEY root, std::string path, DWORD rights)
+    : m_root(root), m_path(std::move(path)), m_made(GrantEveryone(m_root, m_path, rights))
+{
+}
+
+void RestrictedKey::Lift()
+{
+    if (m_made) {
+        m_made = !GrantEveryone(m_root, m_path, KEY_ALL_ACCESS);
+    }
 }
 
 }  // namespace e2e::reg

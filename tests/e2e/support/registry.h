@@ -39,4 +39,23 @@ public:
     ~CleanProfile() { DeleteTree(kVendorKey); }
 };
 
+// Gives everyone only these rights on the key (below root) for as long as
+// the object lives, as an administrator or a policy might; all rights come
+// back whatever happens, so the profile can be removed afterwards.
+class RestrictedKey {
+public:
+    RestrictedKey(HKEY root, std::string path, DWORD rights);
+    ~RestrictedKey() { Lift(); }
+    RestrictedKey(const RestrictedKey&) = delete;
+    RestrictedKey& operator=(const RestrictedKey&) = delete;
+    bool Made() const { return m_made; }
+    // Gives all rights back now.
+    void Lift();
+
+private:
+    HKEY m_root;
+    std::string m_path;
+    bool m_made;
+};
+
 }  // namespace e2e::reg
