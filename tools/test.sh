@@ -5,32 +5,34 @@
 # Wine, side by side, each in a Wine prefix and on a virtual display of its
 # own (tools/wine-run.sh).
 #
-#   HOLTSCAN_TEST_JOBS=N   Wine tests at a time (default: one per core)
+#   HOLTSCAN_TEST_JOBS=N   Wine tests at a time (default: half the cores, at least 2)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup.sh || exit 1
-bash tools/build.sh all || exit 1
-status=0
-bash tools/format-check.sh || status=1
 # Before any Wine program runs, so that Wine finds the printer.
 bash tools/pdf-printer.sh || exit 1
 
 wine_dir="$root/build/cross/wine"
 bash tools/wine-sweep.sh "$wine_dir/runs"
 # The prefix the Wine tests copy is made (when it must be) beside the
-# native tests.
+# build: wineboot mostly waits.
 bash tools/wine-template.sh "$wine_dir/template" &
 template=$!
+bash tools/build.sh all || { wait "$template"; exit 1; }
+status=0
+bash tools/format-check.sh || status=1
 mkdir -p build/cross/artifacts
 
 echo "test: native unit tests and fuzzers"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
 wait "$template" || exit 1
 
-# Most of a Wine test's time is spent waiting for windows, so one per core
-# leaves room; a 2-core machine still runs two at a time.
-jobs=${HOLTSCAN_TEST_JOBS:-$(nproc)}
+# The longest tests start first and the soak alone takes as long as all the
+# others on half the cores, so more at a time would only load the machine;
+# a Wine test mostly waits for windows, so a 2-core machine runs two.
+cores=$(nproc)
+jobs=${HOLTSCAN_TEST_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
 echo "test: Win32 and end-to-end tests under Wine, $jobs at a time"
 ctest --test-dir build/cross --output-on-failure -j "$jobs" || status=1
 bash tools/wine-sweep.sh "$wine_dir/runs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ends what tests killed outright (CTest's timeout) left behind in their
 # prefix copies: the copy's wineserver with its programs, the display the
-# test started, and the copy itself.
+# test started, and the copy itself (kept with HOLTSCAN_KEEP_PREFIX=1).
 #
 #   tools/wine-sweep.sh [DIR]   (default build/cross/wine/runs)
 set -u
@@ -17,6 +17,7 @@ for run in "$runs"/*/; do
   if [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q '^Xvfb -displayfd'; then
     kill "$pid" 2>/dev/null
   fi
+  [ -n "${HOLTSCAN_KEEP_PREFIX:-}" ] && continue
   echo "test: removed what $(basename "$run") left behind"
   rm -rf "$run"
 done
