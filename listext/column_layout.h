@@ -54,11 +54,12 @@ public:
     // A cell outside the list's rows or columns is ignored.
     void SetCell(int row, int column, std::string_view text);
     // A fill's row in one call: a row after the last one that carries
-    // itemData from its insert on, with cells by column index. Each cell is
-    // trimmed and measured as SetCell does it, but only the non-empty ones
-    // are sent, the others being empty already. Cells beyond the columns
-    // are ignored; column 0's text comes with the insert. Returns the row's index, or -1 (and measures
-    // nothing) when the list refuses the row.
+    // itemData from its insert on, with cells by column index; column 0's
+    // text comes with the insert. Each cell is trimmed and measured as
+    // SetCell does it, but of the others only the non-empty ones are sent,
+    // the rest being empty already. Cells beyond the columns are ignored.
+    // Returns the row's index, or -1 (and measures nothing) when the list
+    // refuses the row.
     int AddRow(std::uintptr_t itemData, std::span<const std::string_view> cells);
     void DeleteAllRows();
     void ResetColumns();
