@@ -16,7 +16,7 @@
 // inside one hosted fill, to show where the time goes. --no-before skips
 // the fill as before, which takes minutes at 5,000. Every measurement
 // starts once the fixture's windows are all up and the walk takes as long
-// three times running; one whose ratio falls below 1.0 or whose runs
+// three times running; one with a run whose ratio falls below 1.0 or runs
 // spread wider than their median is taken again, up to three times, and
 // marked FAILED if it stays so.
 #include <windows.h>

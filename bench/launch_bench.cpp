@@ -146,8 +146,8 @@ int main(int argc, char** argv)
     }
 
     // Start-up, interleaved, after one warm start of each. A measurement
-    // whose ratio falls below 1.0 or whose runs spread wider than their
-    // median is taken again, up to three times.
+    // with a run whose ratio falls below 1.0, or with runs spread wider
+    // than their median, is taken again, up to three times.
     std::vector<double> ours, base, ratios;
     int ourRows = 0;
     int attempt = 0;
