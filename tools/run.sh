@@ -52,6 +52,10 @@ if [ "$headless" = 1 ]; then
     exit 1
   fi
   await=""
+  if ! xvfb_ours_running; then
+    echo "run: the virtual display $DISPLAY ended under Holtscan" >&2
+    exit 1
+  fi
   mkdir -p build/screenshots
   shot="$root/build/screenshots/holtscan-$(date +%Y%m%d-%H%M%S).png"
   # The screen is the desktop's size; the crop keeps it so on a larger one.

@@ -42,6 +42,7 @@ trap 'exit 143' INT TERM
 xvfb_start || exit 1
 echo "$HOLTSCAN_XVFB_PID" >"$run/xvfb.pid"
 wine_desktop_up
+xvfb_ours_running || { echo "wine-run: the test's X server ended before the test began" >&2; exit 1; }
 
 wine "$@" &
 pid=$!
