@@ -292,7 +292,11 @@ TEST(WinFixture, LogsStateChangesAndCloseRequestsInOrder)
         PostMessageA(hwnd, WM_CLOSE, 0, 0);
     }
     const HWND stubborn = fixture.Window(9);
-    ASSERT_TRUE(WaitUntil([&] { return fixture.Events("WM_DESTROY").size() == kWindowArgs.size() - 1; }));
+    // The stubborn window's refusal may be logged after the others are gone.
+    ASSERT_TRUE(WaitUntil([&] {
+        return fixture.Events("WM_DESTROY").size() == kWindowArgs.size() - 1 &&
+               fixture.Events("WM_CLOSE").size() == kWindowArgs.size();
+    }));
     EXPECT_TRUE(IsWindow(stubborn));
     const auto closes = fixture.Events("WM_CLOSE");
     ASSERT_EQ(closes.size(), kWindowArgs.size());

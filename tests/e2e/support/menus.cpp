@@ -229,11 +229,19 @@ std::string BandKinds(const std::vector<PopupBand>& bands)
 std::vector<PopupBand> WaitForPaintedPopup(HWND popup, size_t items, bool highlightAllowed)
 {
     std::vector<PopupBand> bands;
+    std::string previous;
     WaitUntil([&] {
         bands = ReadPopupBands(popup);
-        return bands.size() == items && std::none_of(bands.begin(), bands.end(), [&](const PopupBand& b) {
-                   return b.kind == BandKind::Unknown || (b.highlighted && !highlightAllowed);
-               });
+        const bool complete =
+            bands.size() == items && std::none_of(bands.begin(), bands.end(), [&](const PopupBand& b) {
+                return b.kind == BandKind::Unknown || (b.highlighted && !highlightAllowed);
+            });
+        // A pop-up caught while it paints can show the right number of
+        // bands of the wrong kinds: two reads alike tell it has finished.
+        std::string kinds = complete ? BandKinds(bands) : std::string();
+        const bool settled = complete && kinds == previous;
+        previous = std::move(kinds);
+        return settled;
     });
     return bands;
 }
