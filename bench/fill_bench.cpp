@@ -186,22 +186,13 @@ double UnsuspendedFill(Host& host)
     CHoltscanView* view = host.View();
     const double t0 = bench::NowMs();
     view->DeleteAllRows();
-    WalkTitledWindows([view](const TitledWindow& window) {
-        const std::string_view cells[] = {
-            window.title,
-            StateCell(window.active, kActiveText),
-            StateCell(window.minimized, kMinimizedText),
-            StateCell(window.maximized, kMaximizedText),
-        };
-        view->AddRow(reinterpret_cast<std::uintptr_t>(window.hwnd), cells);
-    });
+    WalkTitledWindows([view](const TitledWindow& window) { view->AddWindowRow(window); });
     const double t1 = bench::NowMs();
     ::UpdateWindow(host.List());
     bench::Pump();
     return t1 - t0;
 }
 
-// The real program, started once the fixture's windows are up.
 // The real program, started once the fixture's windows are up.
 class Program {
 public:

@@ -94,15 +94,7 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (shown)
         SendMessage(WM_SETREDRAW, FALSE);
     DeleteAllRows();
-    WalkTitledWindows([this](const TitledWindow& window) {
-        const std::string_view cells[] = {
-            window.title,
-            StateCell(window.active, kActiveText),
-            StateCell(window.minimized, kMinimizedText),
-            StateCell(window.maximized, kMaximizedText),
-        };
-        AddRow(reinterpret_cast<std::uintptr_t>(window.hwnd), cells);
-    });
+    WalkTitledWindows([this](const TitledWindow& window) { AddWindowRow(window); });
     if (shown) {
         SendMessage(WM_SETREDRAW, TRUE);
         // Only the rows changed: the list brings its scroll bars up to date
@@ -111,6 +103,18 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         // dearer than a plain repaint of the list.
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     }
+}
+
+void CHoltscanView::AddWindowRow(const holtscan::TitledWindow& window)
+{
+    using namespace holtscan;
+    const std::string_view cells[] = {
+        window.title,
+        StateCell(window.active, kActiveText),
+        StateCell(window.minimized, kMinimizedText),
+        StateCell(window.maximized, kMaximizedText),
+    };
+    AddRow(reinterpret_cast<std::uintptr_t>(window.hwnd), cells);
 }
 
 void CHoltscanView::OnListRefresh()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "listext/list_view_ext.h"
+#include "winlist/window_walk.h"
 
 class CHoltscanView : public CListViewExt {
 public:
@@ -18,6 +19,8 @@ public:
     void SetupColumns() override;
 
     void OnListRefresh();
+    // One window's row, as the fill adds it.
+    void AddWindowRow(const holtscan::TitledWindow& window);
 
     // The selection walk with ShowWindow, or with a posted close request.
     void ShowSelectedWindows(int showCmd);
