@@ -203,7 +203,6 @@ void CWinApp::ParseCommandLine(CommandLineInfo& info)
 
 bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
 {
-    m_cmdInfo = info;
     switch (info.m_nShellCommand) {
     case ShellCommand::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
     case ShellCommand::FileDDE:

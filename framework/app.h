@@ -52,7 +52,6 @@ public:
     CPrinterSettings m_printerSettings;  // the printer chosen in Print Setup
     bool m_bUnregistered = false;        // set by the unregister command line
     bool m_bUnregisterFailed = false;    // and a key of it stayed
-    CommandLineInfo m_cmdInfo;           // as ProcessShellCommand last saw it
 
     // Runs before InitInstance at start-up; nothing here needs it yet.
     virtual bool InitApplication() { return true; }
