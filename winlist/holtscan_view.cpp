@@ -80,6 +80,15 @@ void CHoltscanView::SetupColumns()
     AddColumn(kMaximizedText, kFormatLeft);
 }
 
+bool CHoltscanView::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    // The header paints itself when it changes; without this every repaint
+    // of the rows after a refresh repainted it too, under Wine's themes
+    // twice the cost of the rows.
+    cs.style |= WS_CLIPCHILDREN;
+    return CListViewExt::PreCreateWindow(cs);
+}
+
 void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     using namespace holtscan;
@@ -90,19 +99,62 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     // Wine some 10 ms a row, a minute for 5,000 windows), so the rows are
     // built with drawing held back and painted once at the end; the list
     // shows the same rows either way.
-    const bool shown = (GetStyle() & WS_VISIBLE) != 0;
-    if (shown)
-        SendMessage(WM_SETREDRAW, FALSE);
+    if ((GetStyle() & WS_VISIBLE) == 0) {
+        FillRows();
+        return;
+    }
+    const ScrollBars before = ReadScrollBars(m_hWnd);
+    SendMessage(WM_SETREDRAW, FALSE);
+    FillRows();
+    ResumeDrawing(before);
+}
+
+CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars(HWND list)
+{
+    ScrollBars bars;
+    bars.shown = static_cast<DWORD>(::GetWindowLongA(list, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL);
+    const auto read = [list](int bar, std::array<int, 4>& to) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (::GetScrollInfo(list, bar, &info))
+            to = {info.nMin, info.nMax, static_cast<int>(info.nPage), info.nPos};
+    };
+    read(SB_VERT, bars.vert);
+    read(SB_HORZ, bars.horz);
+    return bars;
+}
+
+void CHoltscanView::FillRows()
+{
+    using namespace holtscan;
     DeleteAllRows();
     WalkTitledWindows([this](const TitledWindow& window) { AddWindowRow(window); });
-    if (shown) {
-        SendMessage(WM_SETREDRAW, TRUE);
-        // Only the rows changed: the list brings its scroll bars up to date
-        // itself, and the header, its frame and its columns are as they
-        // were. Repainting those too made the paint after a refresh a third
-        // dearer than a plain repaint of the list.
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+}
+
+void CHoltscanView::ResumeDrawing(const ScrollBars& before)
+{
+    // Given its drawing back, the list brings its scroll bars up to date and
+    // draws them at once, under Wine twice over at some 6 ms each: a third of
+    // a refresh of 200 windows. Told while the window's own redraw flag is
+    // still off, it only brings them up to date; they are drawn with the
+    // rows, and only when they changed. Turning that flag off drops a paint
+    // still due, which is then made good in full.
+    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    const bool paintDue =
+        ::GetUpdateRect(m_hWnd, nullptr, FALSE) || (header && ::GetUpdateRect(header, nullptr, FALSE));
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    SendMessage(WM_SETREDRAW, TRUE);
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+
+    // The rows changed. The frame and the header are as they were unless a
+    // scroll bar came, went or moved, which also resizes or moves the header.
+    UINT flags = RDW_INVALIDATE | RDW_ERASE;
+    if (paintDue || ReadScrollBars(m_hWnd) != before)
+        flags |= RDW_FRAME | RDW_ALLCHILDREN;
+    else  // Wine repaints the frame of a window whose flag goes back on.
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, flags);
 }
 
 void CHoltscanView::AddWindowRow(const holtscan::TitledWindow& window)

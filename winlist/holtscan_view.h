@@ -2,6 +2,8 @@
 // top-level windows, and the window commands that act on the selected rows.
 #pragma once
 
+#include <array>
+
 #include "listext/list_view_ext.h"
 #include "winlist/window_walk.h"
 
@@ -17,6 +19,7 @@ public:
     void OnBeginPrinting(HDC dc, CPrintInfo* info) override;
     void OnEndPrinting(HDC dc, CPrintInfo* info) override;
     void SetupColumns() override;
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
     void OnListRefresh();
     // One window's row, as the fill adds it.
@@ -36,4 +39,19 @@ public:
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // What the list's scroll bars show: which of them are there, and each
+    // one's range, page and position.
+    struct ScrollBars {
+        DWORD shown = 0;
+        std::array<int, 4> vert{};
+        std::array<int, 4> horz{};
+        bool operator==(const ScrollBars&) const = default;
+    };
+    static ScrollBars ReadScrollBars(HWND list);
+
+    void FillRows();
+    // The drawing held back for the fill given back, with one paint after.
+    void ResumeDrawing(const ScrollBars& before);
 };

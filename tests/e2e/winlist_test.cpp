@@ -2,8 +2,11 @@
 // them, its list compared with our own Z-order walk, refreshed with F5, and its column
 // layout stored at exit and restored at the next start.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -95,6 +98,32 @@ std::vector<int> MeasuredWidths(HWND list)
         widths.push_back(widest);
     }
     return widths;
+}
+
+// The list's window as the screen shows it once it has stopped changing: two
+// copies a moment apart that agree.
+Capture SettledList(HWND list)
+{
+    Capture last = CaptureWindow(list);
+    Capture now;
+    WaitUntil([&] {
+        Pause(Duration{100});
+        now = CaptureWindow(list);
+        const bool settled = now.pixels == last.pixels;
+        last = now;
+        return settled;
+    });
+    return now;
+}
+
+size_t DifferingPixels(const Capture& a, const Capture& b)
+{
+    if (a.pixels.size() != b.pixels.size())
+        return std::max(a.pixels.size(), b.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i];
+    return differing;
 }
 
 class WindowList : public testing::Test {
@@ -193,6 +222,40 @@ TEST_F(WindowList, ChangesOnTheDesktopShowOnlyAfterF5)
     EXPECT_EQ(after[RowOf(after, m_windows.Window(kAlpha))].minimized, "Minimized");
     EXPECT_TRUE(lv::SelectedRows(list).empty());
     EXPECT_EQ(lv::ColumnWidths(list), widthsBefore) << "a refresh must not resize the columns";
+    EXPECT_EQ(app.Close(), 0u);
+}
+
+// A refresh repaints only what it changed; whatever the rows did to the scroll
+// bars, the list must then look as it does when painted afresh in full.
+TEST_F(WindowList, AfterF5TheListLooksAsAFullRepaintDrawsIt)
+{
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    const HWND list = app.List();
+    WinFixture many;
+    const struct {
+        const char* change;
+        std::function<bool()> make;
+    } steps[] = {
+        {"nothing changed", [] { return true; }},
+        {"more rows than fit: a scroll bar comes", [&] { return many.Start({"bulk=60"}); }},
+        {"the list scrolled down first", [&] { return SendMessageA(list, LVM_SCROLL, 0, 400) != 0; }},
+        {"fewer rows again: the scroll bar goes", [&] { return many.Stop().has_value(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        ASSERT_TRUE(step.make());
+        ASSERT_TRUE(app.RefreshWithF5());
+        const Capture refreshed = SettledList(list);
+        ASSERT_FALSE(refreshed.Empty());
+        RedrawWindow(list, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const Capture repainted = SettledList(list);
+        const size_t differing = DifferingPixels(refreshed, repainted);
+        EXPECT_EQ(differing, 0u);
+        if (differing)
+            SaveScreenshot("refresh-fault", list);
+    }
     EXPECT_EQ(app.Close(), 0u);
 }
 
