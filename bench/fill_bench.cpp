@@ -413,7 +413,19 @@ struct UserResult {
     bench::Figure spaced, close, backToBack, closeRatio, backToBackRatio;
     // The same refreshes, the command alone without the paint after it.
     bench::Figure spacedCommand, closeCommand, backToBackCommand, closeCommandRatio, backToBackCommandRatio;
+    // The raw walk from this process timed the same way, and once after a
+    // busy loop that makes no window call at all.
+    bench::Figure walkSpaced, walkClose, walkBackToBack, walkBusy, walkCloseRatio, walkBackToBackRatio,
+        walkBusyRatio, beyondWalkRatio;
 };
+
+// Keeps this thread busy without a call into the window system.
+void BusyFor(double ms)
+{
+    const double t0 = bench::NowMs();
+    while (bench::NowMs() - t0 < ms) {
+    }
+}
 
 constexpr DWORD kSpacedMs = 150;  // well past the 80 ms after which a refresh was quick
 constexpr DWORD kCloseMs = 40;    // within the 60 ms in which one was slow
@@ -461,6 +473,7 @@ UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
     // timed to its painted list; each run's ratios are to its own spaced one.
     std::vector<double> spaced, close, backToBack, closeRatios, backToBackRatios;
     std::vector<double> spacedC, closeC, backToBackC, closeCRatios, backToBackCRatios;
+    std::vector<double> walkS, walkC, walkB, walkBusy, walkCRatios, walkBRatios, walkBusyRatios, beyondRatios;
     for (int i = 0; i < runs; ++i) {
         ::Sleep(kSpacedMs);
         const double s = program.RefreshPainted();
@@ -480,7 +493,32 @@ UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
         backToBackC.push_back(bc);
         closeCRatios.push_back(cc / sc);
         backToBackCRatios.push_back(bc / sc);
+
+        ::Sleep(kSpacedMs);
+        const double ws = TimeRaw(&rows);
+        ::Sleep(kCloseMs);
+        const double wc = TimeRaw(&rows);
+        const double wb = TimeRaw(&rows);
+        ::Sleep(kSpacedMs);
+        BusyFor(50);
+        const double wy = TimeRaw(&rows);
+        walkS.push_back(ws);
+        walkC.push_back(wc);
+        walkB.push_back(wb);
+        walkBusy.push_back(wy);
+        walkCRatios.push_back(wc / ws);
+        walkBRatios.push_back(wb / ws);
+        walkBusyRatios.push_back(wy / ws);
+        beyondRatios.push_back((b / s) / (wb / ws));
     }
+    u.walkSpaced = bench::Summarize(walkS);
+    u.walkClose = bench::Summarize(walkC);
+    u.walkBackToBack = bench::Summarize(walkB);
+    u.walkBusy = bench::Summarize(walkBusy);
+    u.walkCloseRatio = bench::Summarize(walkCRatios);
+    u.walkBackToBackRatio = bench::Summarize(walkBRatios);
+    u.walkBusyRatio = bench::Summarize(walkBusyRatios);
+    u.beyondWalkRatio = bench::Summarize(beyondRatios);
     u.refreshPart = bench::Summarize(refreshParts);
     u.spacedCommand = bench::Summarize(spacedC);
     u.closeCommand = bench::Summarize(closeC);
@@ -507,7 +545,8 @@ UserResult MeasureUser(const std::string& exe, int count, int runs)
         u = MeasureUserOnce(exe, count, runs);
         u.attempts = attempt;
         if (bench::Trustworthy(u.paintedRatio) && bench::Trustworthy(u.closeRatio, bench::Floor::None) &&
-            bench::Trustworthy(u.backToBackRatio, bench::Floor::None))
+            bench::Trustworthy(u.backToBackRatio, bench::Floor::None) &&
+            bench::Trustworthy(u.walkBackToBackRatio, bench::Floor::None))
             break;
     }
     return u;
@@ -736,6 +775,23 @@ int main(int argc, char** argv)
                     bench::ShowRatio(u.closeCommandRatio, bench::Floor::None).c_str(),
                     bench::Show(u.backToBackCommand).c_str(),
                     bench::ShowRatio(u.backToBackCommandRatio, bench::Floor::None).c_str());
+
+    std::printf(
+        "\nThe raw walk from this process, timed the same way: spaced, %lu ms after a walk, at once after\n"
+        "that, and right after a %d ms busy loop that makes no window call. The last column is the\n"
+        "refresh's own at-once ratio against the walk's, run by run:\n\n"
+        "| windows | spaced | %lu ms after | ratio | at once | ratio | after busy loop | ratio | refresh at "
+        "once "
+        "against walk at once |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+        static_cast<unsigned long>(kCloseMs), 50, static_cast<unsigned long>(kCloseMs));
+    for (const UserResult& u : users)
+        std::printf(
+            "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", u.count, bench::Show(u.walkSpaced).c_str(),
+            bench::Show(u.walkClose).c_str(), bench::ShowRatio(u.walkCloseRatio, bench::Floor::None).c_str(),
+            bench::Show(u.walkBackToBack).c_str(),
+            bench::ShowRatio(u.walkBackToBackRatio, bench::Floor::None).c_str(),
+            bench::Show(u.walkBusy).c_str(), bench::ShowRatio(u.walkBusyRatio, bench::Floor::None).c_str(),
+            bench::ShowRatio(u.beyondWalkRatio, bench::Floor::None).c_str());
 
     std::printf(
         "\nRefresh against the raw walk, medians of %d interleaved runs with the lowest and highest in\n"
