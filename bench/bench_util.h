@@ -52,14 +52,16 @@ inline Figure Summarize(const std::vector<double>& values)
 }
 
 // A ratio to a baseline that does a part of the same work can not fall
-// below 1.0, in any run, and runs spread wider than their median measured
-// the machine, not the program: either is a failed measurement, to be
-// repeated. Two sides doing the same work (close and spaced refreshes) may
-// come out either way round, and only their spread counts.
+// below 1.0, and runs spread wider than their median measured the machine,
+// not the program: either is a failed measurement, to be repeated. The
+// floor holds for the median: a single run's two sides are timed apart, and
+// once the work beyond the baseline is small, noise on either side can tip
+// one run below 1.0. Two sides doing the same work (close and spaced
+// refreshes) may come out either way round, and only their spread counts.
 enum class Floor { One, None };
 inline bool Trustworthy(const Figure& ratio, Floor floor = Floor::One)
 {
-    return ratio.runs > 0 && (floor == Floor::None || ratio.low >= 1.0) &&
+    return ratio.runs > 0 && (floor == Floor::None || ratio.median >= 1.0) &&
            ratio.high - ratio.low <= ratio.median;
 }
 
