@@ -680,8 +680,11 @@ void MeasurePhases(int count)
     std::printf("| measuring: GetTextExtentPoint32W on a memory DC, short texts kept | %.1f | %d |\n",
                 p.stringWidth, p.widthCalls);
     std::printf("| WM_SETREDRAW FALSE | %.1f | 1 |\n", p.redrawOff);
-    std::printf("| WM_SETREDRAW TRUE (the list brings its scroll bar up to date) | %.1f | 1 |\n", p.redrawOn);
-    std::printf("| the rest: the walk, InvalidateRect, strings | %.1f | |\n", fill - listed);
+    std::printf("| WM_SETREDRAW TRUE (the list brings its scroll bars up to date, unseen) | %.1f | 1 |\n",
+                p.redrawOn);
+    std::printf(
+        "| the rest: the walk, the scroll bars read before and after, RedrawWindow, strings | %.1f | |\n",
+        fill - listed);
 }
 
 std::vector<int> ParseCounts(const char* text)
