@@ -673,9 +673,10 @@ void MeasurePhases(int count)
     std::printf("| whole fill | %.1f | |\n", fill);
     std::printf("| the walk's queries alone (raw walk, timed apart) | %.1f | |\n", raw);
     std::printf("| LVM_DELETEALLITEMS | %.1f | 1 |\n", p.deleteAll);
-    std::printf("| LVM_GETITEMCOUNT, once a row | %.1f | %d |\n", p.itemCount, p.countCalls);
-    std::printf("| LVM_INSERTITEMA with the item data and the title | %.1f | %d |\n", p.insertItem,
-                p.insertCalls);
+    if (p.countCalls > 0)
+        std::printf("| LVM_GETITEMCOUNT | %.1f | %d |\n", p.itemCount, p.countCalls);
+    std::printf("| LVM_INSERTITEMA past the last row, with the item data and the title | %.1f | %d |\n",
+                p.insertItem, p.insertCalls);
     std::printf("| LVM_SETITEMTEXTA, non-empty cells only | %.1f | %d |\n", p.setText, p.textCalls);
     std::printf("| measuring: GetTextExtentPoint32W on a memory DC, short texts kept | %.1f | %d |\n",
                 p.stringWidth, p.widthCalls);

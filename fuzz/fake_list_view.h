@@ -105,14 +105,15 @@ protected:
     int ListItemCount() override { return static_cast<int>(rows.size()); }
     int ListInsertItem(int index, std::uintptr_t, const std::string& text) override
     {
-        FUZZ_CHECK(index == static_cast<int>(rows.size()));
+        // Rows are only appended: at the count, or past it as the control takes it.
+        FUZZ_CHECK(index >= static_cast<int>(rows.size()));
         if (insertFails)
             return -1;
         // Column 0's text; without columns the control keeps it nowhere.
         rows.emplace_back(columns.size());
         if (!columns.empty())
             rows.back()[0] = text;
-        return index;
+        return static_cast<int>(rows.size()) - 1;
     }
     void ListSetItemText(int row, int column, const std::string& text) override
     {

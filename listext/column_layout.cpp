@@ -2,6 +2,7 @@
 #include "listext/column_layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "listext/text_trim.h"
@@ -70,7 +71,9 @@ int ColumnLayout::AddRow(std::uintptr_t itemData, std::span<const std::string_vi
     const std::size_t columns = std::min(cells.size(), m_colWidths.size());
     // The first cell goes with the insert: one list message a row fewer.
     const std::string_view first = columns > 0 ? TrimTrailing(cells[0]) : std::string_view{};
-    const int row = ListInsertItem(ListItemCount(), itemData, std::string(first));
+    // An index past the last row appends, and the list tells where the row
+    // went: no need to ask it for its count first, once a row.
+    const int row = ListInsertItem(std::numeric_limits<int>::max(), itemData, std::string(first));
     if (row < 0)
         return row;
     if (columns > 0)

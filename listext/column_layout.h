@@ -90,7 +90,8 @@ protected:
     virtual void ListSetColumnOrder(const std::vector<int>& order) = 0;
     virtual int ListItemCount() = 0;
     // A row with the given item data and column 0's text, its other cells
-    // empty; -1 on failure.
+    // empty, at the index or, past the last row, after it; the row's index,
+    // or -1 on failure.
     virtual int ListInsertItem(int index, std::uintptr_t itemData, const std::string& text) = 0;
     virtual void ListSetItemText(int row, int column, const std::string& text) = 0;
     virtual void ListDeleteAllItems() = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -128,6 +129,8 @@ protected:
     {
         if (insertFails)
             return -1;
+        // Past the last row the control appends.
+        index = std::min(index, static_cast<int>(rows.size()));
         Log("insert row %d %s", index, text.c_str());
         rows.insert(rows.begin() + index, std::vector<std::string>(columns.size()));
         if (!columns.empty())
