@@ -22,6 +22,9 @@ template=$!
 bash tools/build.sh all || { wait "$template"; exit 1; }
 status=0
 bash tools/format-check.sh || status=1
+# Only this run's screenshots: a fault's picture left from an earlier run
+# would read as this run's.
+rm -rf build/cross/artifacts
 mkdir -p build/cross/artifacts
 
 echo "test: native unit tests and fuzzers"
