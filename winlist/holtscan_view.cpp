@@ -91,7 +91,6 @@ bool CHoltscanView::PreCreateWindow(CREATESTRUCTA& cs)
 
 void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
-    using namespace holtscan;
     (void)sender;
     (void)hint;
     (void)hintObject;
