@@ -102,17 +102,17 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         FillRows();
         return;
     }
-    const ScrollBars before = ReadScrollBars(m_hWnd);
+    const ScrollBars before = ReadScrollBars();
     SendMessage(WM_SETREDRAW, FALSE);
     FillRows();
     ResumeDrawing(before);
 }
 
-CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars(HWND list)
+CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars() const
 {
     ScrollBars bars;
-    bars.shown = static_cast<DWORD>(::GetWindowLongA(list, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL);
-    const auto read = [list](int bar, std::array<int, 4>& to) {
+    bars.shown = GetStyle() & (WS_VSCROLL | WS_HSCROLL);
+    const auto read = [list = m_hWnd](int bar, std::array<int, 4>& to) {
         SCROLLINFO info{};
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -149,7 +149,7 @@ void CHoltscanView::ResumeDrawing(const ScrollBars& before)
     // The rows changed. The frame and the header are as they were unless a
     // scroll bar came, went or moved, which also resizes or moves the header.
     UINT flags = RDW_INVALIDATE | RDW_ERASE;
-    if (paintDue || ReadScrollBars(m_hWnd) != before)
+    if (paintDue || ReadScrollBars() != before)
         flags |= RDW_FRAME | RDW_ALLCHILDREN;
     else  // Wine repaints the frame of a window whose flag goes back on.
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);

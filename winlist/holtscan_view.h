@@ -49,7 +49,7 @@ private:
         std::array<int, 4> horz{};
         bool operator==(const ScrollBars&) const = default;
     };
-    static ScrollBars ReadScrollBars(HWND list);
+    ScrollBars ReadScrollBars() const;
 
     void FillRows();
     // The drawing held back for the fill given back, with one paint after.
