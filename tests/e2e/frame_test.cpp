@@ -710,7 +710,9 @@ TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
     ClickAt(caption);
     ClickAt(caption);
     EXPECT_TRUE(WaitUntil([&] { return !IsFloating(m_app.Frame(), toolbar); }));
-    EXPECT_FALSE(IsWindowVisible(floating));
+    // The bar is docked before its tool window is hidden; from here the two
+    // steps can be seen apart.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(floating); }));
     EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(toolbar), docked); }))
         << Describe(WindowRect(toolbar));
     EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
