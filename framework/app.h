@@ -99,8 +99,9 @@ public:
     bool Unregister(std::vector<std::string>& keysLeft);
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
-    // The exit code of a print from the command line that did not come out:
-    // no printer, a printer that is not there, a file that cannot be opened.
+    // The exit code of a print from the command line that did not come out
+    // (no printer, a printer that is not there); a file that cannot be
+    // opened is told by its message alone.
     static constexpr int kPrintFailedExitCode = 1;
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
