@@ -120,7 +120,8 @@ private:
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetResourceHandle();
 // A modal message box with the application's name as its caption, owned
-// by the active window.
+// by the active window. helpId stays because the link opener's report
+// passes one (0); the program has no help to show.
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 
