@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/link_handlers.h"
+#include "link_fixture.h"
 #include "support/process.h"
 #include "support/wait.h"
 
@@ -313,7 +313,7 @@ TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
     ::GetTempPathA(MAX_PATH, temp);
     const std::string log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
     ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, log.c_str());
-    const std::string recorder = e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
+    const std::string recorder = linktest::RecorderPath();
 
     struct Step {
         UINT message;

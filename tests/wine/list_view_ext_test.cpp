@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "framework/registry.h"
 #include "listext/list_view_ext.h"
 
@@ -88,8 +89,8 @@ protected:
         view->oneCallRows = oneCallRows;
         if (!rows.empty())
             view->rows = std::move(rows);
-        EXPECT_TRUE(
-            view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        EXPECT_TRUE(view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
+                                   reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
         view->SendMessage(WM_INITIALUPDATE);
         return view;
     }
