@@ -33,7 +33,7 @@ public:
     }
     void Enable(bool on) override
     {
-        m_bEnableChanged = true;
+        CCmdUI::Enable(on);
         const bool now = ::SendMessageA(m_toolbar, TB_ISBUTTONENABLED, m_nID, 0) != 0;
         if (now != on)
             ::SendMessageA(m_toolbar, TB_ENABLEBUTTON, m_nID, MAKELPARAM(on ? TRUE : FALSE, 0));
@@ -58,7 +58,7 @@ public:
     }
     void Enable(bool on) override
     {
-        m_bEnableChanged = true;
+        CCmdUI::Enable(on);
         m_on = on;
     }
 

@@ -26,7 +26,7 @@ public:
     }
     void Enable(bool on) override
     {
-        m_bEnableChanged = true;
+        CCmdUI::Enable(on);
         ::EnableMenuItem(m_menu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     }
     void SetCheck(int check) override
