@@ -10,6 +10,7 @@
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/messages.h"
 #include "framework/registry.h"
 #include "framework/view.h"
 #include "framework/wnd.h"
@@ -383,7 +384,7 @@ bool CWinApp::IsIdleMessage(const MSG& msg)
         m_nLastMouseMsg = msg.message;
         return true;
     }
-    return msg.message != WM_PAINT && msg.message != 0x0118;
+    return msg.message != WM_PAINT && msg.message != WM_SYSTIMER;
 }
 
 bool CWinApp::OnIdle(LONG count)

@@ -48,7 +48,7 @@ bool CDocument::OnCmdMsg(UINT id, CCmdUI* ui)
 void CDocument::SetTitle(const std::string& title)
 {
     m_strTitle = title;
-    UpdateFrameCounts();
+    UpdateFrameTitles();
 }
 
 void CDocument::SetPathName(const std::string& path, bool addToMRU)
@@ -163,7 +163,7 @@ void CDocument::RemoveView(CView* view)
     view->m_pDocument = nullptr;
 }
 
-void CDocument::UpdateFrameCounts()
+void CDocument::UpdateFrameTitles()
 {
     for (CView* view : m_viewList)
         if (CFrameWnd* f = view->GetParentFrame())

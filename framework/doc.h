@@ -50,7 +50,7 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& Views() const { return m_viewList; }
-    void UpdateFrameCounts();
+    void UpdateFrameTitles();
 
     void OnFileSave();
     void OnFileSaveAs();

@@ -89,6 +89,9 @@ bool CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
 
 int CFrameWnd::OnCreate(CREATESTRUCTA* cs)
 {
+    // The window class's own creation first.
+    if (Default() == -1)
+        return -1;
     auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
     if (!OnCreateClient(cs, context))
         return -1;
@@ -519,9 +522,8 @@ bool CFrameWnd::PreTranslateMessage(MSG* msg)
     return false;
 }
 
-void CFrameWnd::OnInitMenuPopup(HMENU menu, UINT index, bool sysMenu)
+void CFrameWnd::OnInitMenuPopup(HMENU menu, bool sysMenu)
 {
-    (void)index;
     Default();
     if (sysMenu)
         return;
@@ -535,12 +537,12 @@ void CFrameWnd::OnInitMenuPopup(HMENU menu, UINT index, bool sysMenu)
     }
 }
 
-void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu)
+LRESULT CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu)
 {
     if (flags == 0xFFFF && !menu) {
         m_bInMenu = false;
         SetMessageText(AFX_IDS_IDLEMESSAGE);
-        return;
+        return 0;
     }
     m_bInMenu = true;
     if (flags & (MF_SEPARATOR | MF_POPUP)) {
@@ -553,6 +555,7 @@ void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu)
     } else {
         SetMessageText(GetMessageString(item));
     }
+    return 0;
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI()
@@ -624,12 +627,13 @@ void CFrameWnd::OnExitMenuLoop()
     SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
-void CFrameWnd::OnSetMessageString(UINT id, const char* text)
+LRESULT CFrameWnd::OnSetMessageString(WPARAM id, LPARAM text)
 {
     if (text)
-        SetMessageText(std::string(text));
+        SetMessageText(std::string(reinterpret_cast<const char*>(text)));
     else
-        SetMessageText(id);
+        SetMessageText(static_cast<UINT>(id));
+    return 0;
 }
 
 bool CFrameWnd::OnToolTipText(NMTTDISPINFOA& info)
@@ -687,22 +691,16 @@ bool CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: return Default() == -1 ? -1 : OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
+    case WM_CREATE: return OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
     case WM_SIZE: OnSize(static_cast<UINT>(wParam)); return 0;
     case WM_SETFOCUS: return OnSetFocus();
     case WM_CLOSE: OnClose(); return 0;
     case WM_ENABLE: OnEnable(wParam != 0); break;
     case WM_NCACTIVATE: return OnNcActivate(wParam != 0);
-    case WM_INITMENUPOPUP:
-        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_MENUSELECT:
-        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
-        return 0;
+    case WM_INITMENUPOPUP: OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), HIWORD(lParam)); return 0;
+    case WM_MENUSELECT: return OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
     case WM_EXITMENULOOP: OnExitMenuLoop(); break;
-    case WM_SETMESSAGESTRING:
-        OnSetMessageString(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
-        return 0;
+    case WM_SETMESSAGESTRING: return OnSetMessageString(wParam, lParam);
     case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case WM_NCDESTROY: OnNcDestroy(); break;
     default: break;

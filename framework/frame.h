@@ -105,11 +105,11 @@ protected:
     LRESULT OnSetFocus();
     void OnEnable(bool enable);
     LRESULT OnNcActivate(bool active);
-    void OnInitMenuPopup(HMENU menu, UINT index, bool sysMenu);
-    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    void OnInitMenuPopup(HMENU menu, bool sysMenu);
+    LRESULT OnMenuSelect(UINT item, UINT flags, HMENU menu);
     void OnExitMenuLoop();
     // WM_SETMESSAGESTRING: a prompt by its string id, or a text.
-    void OnSetMessageString(UINT id, const char* text);
+    LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     // A toolbar button's tooltip: false when the tool is not a button.
     bool OnToolTipText(NMTTDISPINFOA& info);
     void OnHotItemChange(const NMTBHOTITEM& hot);

@@ -11,3 +11,6 @@ inline constexpr UINT WM_FLOATSTATUS = 0x036D;       // to a floating bar's wind
 inline constexpr UINT WM_REFLECT_BASE = 0xBC00;      // + message: reflected to the child
 inline constexpr UINT WM_CTLCOLOR = 0x0019;          // all WM_CTLCOLORxxx, reflected as one
 inline constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOR;  // 0xBC19
+
+// A message of the system's own that its headers do not name.
+inline constexpr UINT WM_SYSTIMER = 0x0118;  // the caret's blink: no reason for idle work

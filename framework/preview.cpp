@@ -6,6 +6,7 @@
 #include "framework/app.h"
 #include "framework/bars.h"
 #include "framework/frame.h"
+#include "framework/handles.h"
 #include "framework/ids.h"
 #include "framework/resources.h"
 
@@ -224,7 +225,7 @@ void CPreviewView::OnDraw(HDC dc)
         return;
     HDC printer = m_pInfo->m_printerDc.get();
     const PaperGeometry paper = PaperOf(printer);
-    const int saved = ::SaveDC(dc);
+    const handles::SaveDcGuard saved(dc);
     ::IntersectClipRect(dc, page.left + 1, page.top + 1, page.right - 1, page.bottom - 1);
     ::SetMapMode(dc, MM_ANISOTROPIC);
     ::SetWindowExtEx(dc, paper.width, paper.height, nullptr);
@@ -235,15 +236,12 @@ void CPreviewView::OnDraw(HDC dc)
     m_pInfo->m_rectDraw = {0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES)};
     view->OnPrepareDC(dc, m_pInfo.get());
     view->OnPrint(dc, m_pInfo.get());
-    ::RestoreDC(dc, saved);
 }
 
 void CPreviewView::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    OnDraw(dc);
-    ::EndPaint(m_hWnd, &ps);
+    const handles::PaintDc dc(m_hWnd);
+    OnDraw(dc.get());
 }
 
 void CPreviewView::OnDestroy()
