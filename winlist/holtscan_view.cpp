@@ -129,6 +129,9 @@ void CHoltscanView::FillRows()
     using namespace holtscan;
     DeleteAllRows();
     WalkTitledWindows([this](const TitledWindow& window) { AddWindowRow(window); });
+    // Emptied with its drawing held back, the list keeps its scroll offset
+    // (under Wine); a new snapshot is shown from its top, as from an empty list.
+    SendMessage(LVM_ENSUREVISIBLE, 0, FALSE);
 }
 
 void CHoltscanView::ResumeDrawing(const ScrollBars& before)
