@@ -49,9 +49,10 @@ private:
         std::array<int, 4> horz{};
         bool operator==(const ScrollBars&) const = default;
     };
-    ScrollBars ReadScrollBars() const;
+    ScrollBars ReadScrollBars() const noexcept;
+    class RedrawHold;
 
     void FillRows();
     // The drawing held back for the fill given back, with one paint after.
-    void ResumeDrawing(const ScrollBars& before);
+    void ResumeDrawing(const ScrollBars& before) noexcept;
 };
