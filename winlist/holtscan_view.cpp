@@ -65,6 +65,27 @@ bool RunningOnWine() noexcept
     return wine;
 }
 
+// How long a window of another thread has to show that its thread takes
+// messages before a show command is handed to it without waiting.
+constexpr UINT kAnswerBoundMs = 300;
+
+// ShowWindow on another thread's window waits until that thread has handled
+// the change, for as long as it does not look at its messages. A window that
+// does not answer a null message within the bound is not waited on. The
+// probe is not SMTO_BLOCK: while it waits, we answer what is sent to us.
+void ShowWindowWithoutHanging(HWND hwnd, int showCmd) noexcept
+{
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
+        ::ShowWindow(hwnd, showCmd);
+        return;
+    }
+    DWORD_PTR result = 0;
+    if (::SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerBoundMs, &result))
+        ::ShowWindow(hwnd, showCmd);
+    else
+        ::ShowWindowAsync(hwnd, showCmd);
+}
+
 }  // namespace
 
 // The list's drawing held back while it lives, given back with one paint on
@@ -234,8 +255,9 @@ void CHoltscanView::OnEndPrinting(HDC dc, CPrintInfo* info)
 void CHoltscanView::ShowSelectedWindows(int showCmd)
 {
     SelectedRows rows{m_hWnd};
-    holtscan::WalkSelection(
-        rows, [showCmd](std::uintptr_t data) { ::ShowWindow(reinterpret_cast<HWND>(data), showCmd); });
+    holtscan::WalkSelection(rows, [showCmd](std::uintptr_t data) {
+        ShowWindowWithoutHanging(reinterpret_cast<HWND>(data), showCmd);
+    });
 }
 
 void CHoltscanView::CloseSelectedWindows()
