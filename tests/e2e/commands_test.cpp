@@ -696,6 +696,115 @@ TEST_F(WindowCommands, ShowCommandsDoNotWaitOnAWindowThatTakesNoMessages)
     EXPECT_TRUE(m_app.process().IsRunning());
 }
 
+// A window of this process that, when it is minimized, puts a new titled window on top
+// of the Z-order and has Holtscan refresh its list before it lets the minimize finish,
+// as another program could: every row then holds another window than before.
+class RefreshingWindow {
+public:
+    explicit RefreshingWindow(HWND holtscanFrame)
+        : m_frame(holtscanFrame),
+          m_stop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this] { Run(); });
+        WaitForSingleObject(m_created, static_cast<DWORD>(kDefaultTimeout.count()));
+    }
+    RefreshingWindow(const RefreshingWindow&) = delete;
+    RefreshingWindow& operator=(const RefreshingWindow&) = delete;
+    ~RefreshingWindow()
+    {
+        SetEvent(m_stop);
+        m_thread.join();
+        CloseHandle(m_stop);
+        CloseHandle(m_created);
+    }
+
+    HWND Handle() const { return m_hwnd; }
+    HWND Newcomer() const { return m_newcomer; }
+    bool Refreshed() const { return m_refreshed; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtrA(
+                hwnd, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<RefreshingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (message == WM_SIZE && wParam == SIZE_MINIMIZED && self && hwnd == self->m_hwnd &&
+            !self->m_newcomer) {
+            self->m_newcomer =
+                CreateWindowExA(0, kClass, "Holtscan cmd newcomer", WS_OVERLAPPEDWINDOW, 300, 300, 200, 100,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+            ShowWindow(self->m_newcomer, SW_SHOWNOACTIVATE);
+            DWORD_PTR result = 0;
+            self->m_refreshed =
+                SendMessageTimeoutA(self->m_frame, WM_COMMAND, MAKEWPARAM(ID_LIST_REFRESH, 0), 0, SMTO_NORMAL,
+                                    static_cast<UINT>(kDefaultTimeout.count()), &result) != 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    void Run()
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kClass;
+        RegisterClassA(&wc);
+        m_hwnd = CreateWindowExA(0, kClass, "Holtscan cmd refreshes", WS_OVERLAPPEDWINDOW, 260, 260, 200, 100,
+                                 nullptr, nullptr, wc.hInstance, this);
+        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+        SetEvent(m_created);
+        while (MsgWaitForMultipleObjects(1, &m_stop, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&msg);
+            }
+        }
+        if (m_newcomer) {
+            DestroyWindow(m_newcomer);
+        }
+        DestroyWindow(m_hwnd);
+    }
+
+    static constexpr char kClass[] = "HoltscanRefreshingWindow";
+    HWND m_frame;
+    HANDLE m_stop;
+    HANDLE m_created;
+    std::thread m_thread;
+    HWND m_hwnd{nullptr};
+    std::atomic<HWND> m_newcomer{nullptr};
+    std::atomic<bool> m_refreshed{false};
+};
+
+// While a window is being minimized, another program has the list refreshed: the rows
+// move, and the selection goes with the fill. Exactly the windows selected when the
+// command began are minimized, each once.
+TEST_F(WindowCommands, ARefreshDuringACommandChangesNotWhichWindowsItActsOn)
+{
+    StartWith(kFiveWindows);
+    RefreshingWindow refreshing(m_frame);
+    ASSERT_NE(refreshing.Handle(), nullptr);
+    ASSERT_TRUE(m_app.RefreshWithF5());
+    const std::vector<HWND> byRow = FixtureWindowsByRow();
+    ASSERT_LT(RowOf(refreshing.Handle()), RowOf(byRow[0])) << "the refreshing window is to be acted on first";
+    lv::SelectRows(m_list, {RowOf(refreshing.Handle()), RowOf(byRow[1]), RowOf(byRow[3])});
+    const std::vector<int> expectedOrder{NumberOf(byRow[1]), NumberOf(byRow[3])};
+
+    const long mark = LastSequence();
+    ASSERT_TRUE(Run(kMinimize, Route::EditMenu));
+    ASSERT_TRUE(WaitUntil([&] { return refreshing.Refreshed(); })) << "the list was not refreshed meanwhile";
+    WaitUntil([&] { return EventsSince(mark, "WM_SIZE", "MINIMIZED").size() >= expectedOrder.size(); });
+    WatchForMore([&] { return EventsSince(mark, "WM_SIZE", "MINIMIZED").size() > expectedOrder.size(); });
+    EXPECT_EQ(EventsSince(mark, "WM_SIZE", "MINIMIZED"), expectedOrder);
+    EXPECT_TRUE(IsIconic(refreshing.Handle()));
+    EXPECT_FALSE(IsIconic(refreshing.Newcomer()));
+    EXPECT_NE(RowOf(refreshing.Newcomer()), -1) << "the refresh did not list the new window";
+    EXPECT_TRUE(Responds());
+}
+
 // Rows whose windows have gone since the fill are passed over harmlessly; the other
 // selected rows are still acted on.
 TEST_F(WindowCommands, StaleRowsAreHarmless)
