@@ -120,6 +120,18 @@ LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CListViewExt::WindowProc(message, wParam, lParam);
 }
 
+bool CHoltscanView::OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // The rows carry no data of ours to free: TRUE spares the list a notice
+    // for each row at every refill.
+    if (reflected == WM_REFLECT_BASE + WM_NOTIFY &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(LVN_DELETEALLITEMS)) {
+        *result = TRUE;
+        return true;
+    }
+    return CListViewExt::OnReflect(reflected, wParam, lParam, result);
+}
+
 void CHoltscanView::SetupColumns()
 {
     using namespace holtscan;
