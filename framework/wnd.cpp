@@ -257,7 +257,14 @@ bool CWnd::SubclassWindow(HWND hwnd)
     if (!hwnd || FromHandlePermanent(hwnd))
         return false;
     Attach(hwnd);
-    PreSubclassWindow();
+    try {
+        PreSubclassWindow();
+    } catch (...) {
+        // Not ours after all: no entry may point at an object that is
+        // about to go, and its destruction must leave the window alone.
+        Detach();
+        throw;
+    }
     m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
     return true;
