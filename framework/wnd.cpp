@@ -2,9 +2,7 @@
 #include "framework/wnd.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -92,39 +90,12 @@ std::unordered_set<const CWnd*>& LiveWindows()
     return live;
 }
 
-[[noreturn]] void ReportDeadWindow(const char* what, const void* wnd)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "window object %p: %s\n", wnd, what);
-    ::OutputDebugStringA(text);
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-    std::abort();
-}
-
-// What stays of a deleted window object: deleting it again is told.
-struct DeadWindow final : CObject {
-    ~DeadWindow() override { ReportDeadWindow("deleted twice", this); }
-    static void operator delete(void*) noexcept {}
-};
-
 }  // namespace
-
-void* CWnd::operator new(size_t size)
-{
-    return ::operator new(size);
-}
-
-void CWnd::operator delete(void* p) noexcept
-{
-    if (p)
-        new (p) DeadWindow;
-}
 
 void CWnd::CheckLive() const
 {
     if (!LiveWindows().contains(this))
-        ReportDeadWindow("used after it was deleted", this);
+        ReportDeadObject("window used after it was deleted", this);
 }
 
 CWnd::CWnd()
@@ -134,16 +105,6 @@ CWnd::CWnd()
 
 #else
 
-void* CWnd::operator new(size_t size)
-{
-    return ::operator new(size);
-}
-
-void CWnd::operator delete(void* p) noexcept
-{
-    ::operator delete(p);
-}
-
 CWnd::CWnd() = default;
 
 #endif
@@ -152,7 +113,7 @@ CWnd::~CWnd()
 {
 #ifdef HOLTSCAN_CHECK_WINDOWS
     if (LiveWindows().erase(this) == 0)
-        ReportDeadWindow("deleted twice", this);
+        ReportDeadObject("window deleted twice", this);
 #endif
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         // Still alive: the object goes first, so the window must not call back.

@@ -22,11 +22,9 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // The checked build of the tests keeps a deleted window object's memory,
-    // so that a later use or a second delete is told and stops the program
-    // instead of passing by luck. Elsewhere these are the plain ones.
-    static void* operator new(size_t size);
-    static void operator delete(void* p) noexcept;
+    // The checked build of the tests keeps the set of live window objects:
+    // a wrapper or the window procedure called on any other stops the
+    // program. Elsewhere it does nothing.
     void CheckLive() const;
 
     HWND m_hWnd = nullptr;
