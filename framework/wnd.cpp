@@ -184,9 +184,17 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         ::DestroyWindow(hwnd);
         return false;
     }
-    // Only now may the window delete this object.
-    m_bOwnedByWindow = DeletesWithWindow();
     return true;
+}
+
+CWnd* CWnd::AdoptByWindow(std::unique_ptr<CWnd> wnd)
+{
+    // Only a window that came to life may delete its object; the object of
+    // one that did not goes here.
+    if (!wnd || !wnd->m_hWnd || !::IsWindow(wnd->m_hWnd) || FromHandlePermanent(wnd->m_hWnd) != wnd.get())
+        return nullptr;
+    wnd->m_bOwnedByWindow = true;
+    return wnd.release();
 }
 
 void CWnd::HookWindowCreate(CWnd* wnd)
