@@ -105,6 +105,7 @@ protected:
             view->rows = std::move(rows);
         EXPECT_TRUE(
             view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        CWnd::GiveToWindow(std::unique_ptr<SampleListView>(view));
         view->SendMessage(WM_INITIALUPDATE);
         return view;
     }
