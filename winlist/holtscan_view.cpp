@@ -30,8 +30,7 @@ const CommandEntry<CHoltscanView> kViewCommands[] = {
     Command<CHoltscanView>(ID_WND_HIDE, &CHoltscanView::OnWndHide, &CHoltscanView::OnUpdateWindowCommand),
     Command<CHoltscanView>(ID_WND_SHOW, &CHoltscanView::OnWndShow, &CHoltscanView::OnUpdateWindowCommand),
     Command<CHoltscanView>(ID_WND_CLOSE, &CHoltscanView::OnWndClose, &CHoltscanView::OnUpdateWindowCommand),
-    Command<CHoltscanView>(ID_FILE_PRINT, &CView::OnFilePrint),
-    Command<CHoltscanView>(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    CommandRange<CHoltscanView>(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
     Command<CHoltscanView>(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
 
