@@ -334,9 +334,10 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
     // Each part is tried even when one before it stayed, so that as much
     // goes as can; every key that stayed is named.
     const auto remove = [&keysLeft](HKEY root, const std::string& path) {
-        std::string failed;
-        if (!registry::DeleteTree(root, path, &failed))
-            keysLeft.push_back(RootName(root) + "\\" + failed);
+        std::vector<std::string> stayed;
+        if (!registry::DeleteTree(root, path, &stayed))
+            for (const std::string& key : stayed)
+                keysLeft.push_back(RootName(root) + "\\" + key);
     };
     std::string typeId;
     if (CDocTemplate* tmpl = GetDocTemplate())
@@ -345,9 +346,11 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
         remove(HKEY_CLASSES_ROOT, typeId);
     if (!m_pszRegistryKey.empty()) {
         remove(HKEY_CURRENT_USER, GetAppRegistryPath());
+        // The vendor's key may hold other programs' settings: it goes only
+        // when nothing is left under it.
         const std::string company = "Software\\" + m_pszRegistryKey;
-        if (!registry::HasSubkeys(HKEY_CURRENT_USER, company))
-            remove(HKEY_CURRENT_USER, company);
+        if (registry::DeleteKeyIfEmpty(HKEY_CURRENT_USER, company) == registry::EmptyKeyDeletion::Stayed)
+            keysLeft.push_back(RootName(HKEY_CURRENT_USER) + "\\" + company);
     }
     m_bUnregisterFailed = !keysLeft.empty();
     return !m_bUnregisterFailed;

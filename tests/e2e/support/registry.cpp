@@ -34,21 +34,29 @@ private:
     HKEY m_key{nullptr};
 };
 
-void DeleteBelow(HKEY parent, const std::string& name)
+// Wide names throughout: a key whose name the ANSI code page cannot hold
+// comes back from the ANSI calls as '?'s, which open nothing.
+void DeleteBelow(HKEY parent, const std::wstring& name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
         return;
     }
-    // Always the first subkey: each deletion renumbers the rest.
-    char child[256];
-    DWORD length = sizeof child;
-    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    // Listed first and each tried once, so that a key that stays cannot keep the walk going.
+    std::vector<std::wstring> children;
+    for (DWORD i = 0;; ++i) {
+        wchar_t child[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, i, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        children.emplace_back(child, length);
+    }
+    for (const std::wstring& child : children) {
         DeleteBelow(key, child);
-        length = sizeof child;
     }
     RegCloseKey(key);
-    RegDeleteKeyA(parent, name.c_str());
+    RegDeleteKeyW(parent, name.c_str());
 }
 
 }  // namespace
@@ -118,7 +126,36 @@ std::vector<std::string> ValueNames(const std::string& key)
 
 void DeleteTree(const std::string& key)
 {
-    DeleteBelow(HKEY_CURRENT_USER, key);
+    DeleteBelow(HKEY_CURRENT_USER, Wide(key));
+}
+
+std::wstring Wide(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+bool CreateKeyW(const std::wstring& key)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(k);
+    return true;
+}
+
+bool KeyExistsW(const std::wstring& key)
+{
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(k);
+    return true;
 }
 
 std::string WidthName(int column)

@@ -25,6 +25,11 @@ std::vector<std::string> ValueNames(const std::string& key);
 // Removes the key with everything below it; nothing happens if it does not exist.
 void DeleteTree(const std::string& key);
 
+// Keys by their UTF-16 names, which the ANSI code page may not hold.
+std::wstring Wide(const std::string& text);
+bool CreateKeyW(const std::wstring& key);
+bool KeyExistsW(const std::wstring& key);
+
 // "0_width", "3_order": the stored layout's value names for a column.
 std::string WidthName(int column);
 std::string OrderName(int column);
