@@ -60,21 +60,17 @@ CRecentFileList::CRecentFileList(std::string section, std::string entryFormat, s
 
 void CRecentFileList::Add(const std::string& path)
 {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (::lstrcmpiA(m_entries[i].c_str(), path.c_str()) == 0) {
-            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
-    }
+    Remove(path);
     m_entries.insert(m_entries.begin(), path);
     if (m_entries.size() > m_size)
         m_entries.resize(m_size);
 }
 
-void CRecentFileList::Remove(size_t index)
+void CRecentFileList::Remove(const std::string& path)
 {
-    if (index < m_entries.size())
-        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    std::erase_if(m_entries, [&path](const std::string& entry) {
+        return ::lstrcmpiA(entry.c_str(), path.c_str()) == 0;
+    });
 }
 
 static std::string EntryName(const std::string& format, size_t n)
@@ -314,9 +310,11 @@ void CWinApp::OnOpenRecentFile(UINT id)
     const size_t index = id - ID_FILE_MRU_FILE1;
     if (index >= m_pRecentFileList->Entries().size())
         return;
+    // The failure's message box runs other commands meanwhile, which may
+    // reorder the list: the entry that goes is found again by its path.
     const std::string path = m_pRecentFileList->Entries()[index];
-    if (!OpenDocumentFile(path.c_str()))
-        m_pRecentFileList->Remove(index);
+    if (!OpenDocumentFile(path.c_str()) && m_pRecentFileList)
+        m_pRecentFileList->Remove(path);
 }
 
 namespace {

@@ -25,7 +25,8 @@ class CRecentFileList {
 public:
     CRecentFileList(std::string section, std::string entryFormat, size_t size);
     void Add(const std::string& path);
-    void Remove(size_t index);
+    // Removes the entry for that path, in any case of letters.
+    void Remove(const std::string& path);
     const std::vector<std::string>& Entries() const { return m_entries; }
     void ReadList();
     void WriteList();

@@ -15,6 +15,7 @@
 
 #include "app/resource.h"
 #include "dialog_helpers.h"
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
 #include "support/listview.h"
@@ -480,6 +481,31 @@ TEST(Faults, WindowsDestroyedUnderTheFillNeitherCrashNorHangIt)
     ASSERT_TRUE(app.process().IsRunning());
     EXPECT_TRUE(fixture.process().IsRunning()) << "the fixture stopped churning";
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+}
+
+// While the box that says entry 2 failed is up, another program opens
+// entry 3, which moves that file to the top; the entry that goes when the
+// box is answered is still the file that failed.
+TEST(Faults, TheRecentFileThatFailedIsRemovedWhateverMovedMeanwhile)
+{
+    reg::CleanProfile profile;
+    TempFolder temp;
+    const std::string first = temp.File("first.txt", "1");
+    const std::string gone = temp.Missing("gone.txt");
+    const std::string third = temp.File("third.txt", "3");
+    reg::WriteRecentFiles({first, gone, third});
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_MRU_FILE1 + 1, 0);
+    HWND box = WaitForDialog(app.process().Id());
+    ASSERT_NE(box, nullptr) << "the failure is not reported";
+    EXPECT_NE(DialogText(box).find("gone.txt"), std::string::npos) << DialogText(box);
+    PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_MRU_FILE1 + 2, 0);
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(app.Frame()) == "third.txt - Holtscan"; }))
+        << WindowTitle(app.Frame());
+    EXPECT_TRUE(DismissWithEnter(box));
+    ASSERT_EQ(app.Close(), std::optional<DWORD>(0));
+    EXPECT_EQ(reg::RecentFiles(), (std::vector<std::string>{third, first}));
 }
 
 // What a start with that command line came to.

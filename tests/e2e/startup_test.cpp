@@ -21,37 +21,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kRecentKey[] = "Software\\Kelderwick\\Holtscan\\Recent File List";
-
-std::string ReadString(const std::string& key, const std::string& name)
-{
-    char value[MAX_PATH * 2] = "";
-    DWORD size = sizeof value;
-    DWORD type = REG_NONE;
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
-        return {};
-    }
-    const LONG r = RegQueryValueExA(k, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
-}
-
-// File1, File2, ... as far as they go.
-std::vector<std::string> RecentFiles()
-{
-    std::vector<std::string> files;
-    for (int i = 1; i <= 4; ++i) {
-        const std::string entry = "File" + std::to_string(i);
-        EXPECT_NE(reg::ValueType(kRecentKey, entry), static_cast<DWORD>(REG_DWORD));
-        std::string path = ReadString(kRecentKey, entry);
-        if (path.empty()) {
-            break;
-        }
-        files.push_back(path);
-    }
-    return files;
-}
+using reg::RecentFiles;
 
 // What a file holds and when it was last written, to see that nothing touched it.
 struct FileState {

@@ -101,6 +101,53 @@ void WriteDword(const std::string& key, const std::string& name, DWORD value)
     }
 }
 
+std::string ReadString(const std::string& key, const std::string& name)
+{
+    Key k(key, KEY_READ, false);
+    char value[MAX_PATH * 2] = "";
+    DWORD size = sizeof value - 1;
+    DWORD type = REG_NONE;
+    if (!k.get() ||
+        RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ) {
+        return {};
+    }
+    return value;
+}
+
+void WriteString(const std::string& key, const std::string& name, const std::string& value)
+{
+    Key k(key, KEY_WRITE, true);
+    if (!k.get() ||
+        RegSetValueExA(k.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot write HKCU\\" << key << "\\" << name;
+    }
+}
+
+std::vector<std::string> RecentFiles()
+{
+    std::vector<std::string> files;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string entry = "File" + std::to_string(i);
+        EXPECT_NE(ValueType(kRecentKey, entry), static_cast<DWORD>(REG_DWORD));
+        std::string path = ReadString(kRecentKey, entry);
+        if (path.empty()) {
+            break;
+        }
+        files.push_back(path);
+    }
+    return files;
+}
+
+void WriteRecentFiles(const std::vector<std::string>& paths)
+{
+    for (size_t i = 0; i < paths.size(); ++i) {
+        WriteString(kRecentKey, "File" + std::to_string(i + 1), paths[i]);
+    }
+}
+
 void DeleteValue(const std::string& key, const std::string& name)
 {
     Key k(key, KEY_WRITE, false);
