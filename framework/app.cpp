@@ -161,6 +161,8 @@ UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultV
 
 bool CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
 {
+    if (m_bProfileClosed)
+        return false;
     return registry::WriteDword(GetAppRegistryPath() + "\\" + section, entry, static_cast<DWORD>(value));
 }
 
@@ -175,11 +177,15 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry, co
 
 bool CWinApp::WriteProfileString(const char* section, const char* entry, const char* value)
 {
+    if (m_bProfileClosed)
+        return false;
     return registry::WriteString(GetAppRegistryPath() + "\\" + section, entry, value);
 }
 
 bool CWinApp::DeleteProfileSection(const char* section)
 {
+    if (m_bProfileClosed)
+        return false;
     return registry::DeleteTree(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section);
 }
 
@@ -358,13 +364,30 @@ int CWinApp::ExitInstance()
 {
     if (m_bUnregisterFailed)
         return kUnregisterFailedExitCode;
-    if (!m_bUnregistered) {
-        if (m_pRecentFileList)
-            m_pRecentFileList->WriteList();
-        if (m_nNumPreviewPages != 0)
-            WriteProfileInt("Settings", "PreviewPages", static_cast<int>(m_nNumPreviewPages));
-    }
+    if (!m_bUnregistered)
+        SaveStdProfileSettings();
     return static_cast<int>(m_msgCur.wParam);
+}
+
+void CWinApp::SaveStdProfileSettings()
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
+    if (m_nNumPreviewPages != 0)
+        WriteProfileInt("Settings", "PreviewPages", static_cast<int>(m_nNumPreviewPages));
+}
+
+void CWinApp::OnEndSession()
+{
+    if (m_bProfileClosed)
+        return;
+    // Each view stores what it stores while it is destroyed.
+    for (auto& t : m_templates)
+        if (CDocument* doc = t->GetOnlyDocument())
+            for (CView* view : doc->Views())
+                view->SendMessage(WM_ENDSESSION, TRUE);
+    SaveStdProfileSettings();
+    m_bProfileClosed = true;
 }
 
 bool CWinApp::IsIdleMessage(const MSG& msg)

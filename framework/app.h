@@ -99,6 +99,15 @@ public:
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
 
+    // Writes the recent-file list and the preview page count.
+    void SaveStdProfileSettings();
+    // The log-on ends and the process may be ended as soon as this returns:
+    // what an orderly close stores is stored now, and the profile then
+    // takes no more writes, so a close that still follows stores nothing
+    // twice. Nothing is closed: a dialog of ours may be up, its caller
+    // still using the frame.
+    void OnEndSession();
+
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
     MSG m_msgCur{};
@@ -107,6 +116,7 @@ private:
     bool IsIdleMessage(const MSG& msg);
     void TouchAppKey();
     bool m_appKeyTouched = false;
+    bool m_bProfileClosed = false;  // by the session's end
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     POINT m_ptLastMouse{-1, -1};
     UINT m_nLastMouseMsg = 0;

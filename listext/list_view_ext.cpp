@@ -84,6 +84,8 @@ LRESULT CListViewExt::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // The list's font changes with these; its widths are measured anew.
     if (message == WM_SETFONT || message == WM_SETTINGCHANGE || message == WM_THEMECHANGED)
         ForgetMeasures();
+    if (message == WM_ENDSESSION && wParam)
+        SaveLayout();  // as at the close: the process may end before that
     return CListView::WindowProc(message, wParam, lParam);
 }
 

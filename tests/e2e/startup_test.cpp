@@ -275,6 +275,61 @@ TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
         << "a preview page count of 0 is not written";
 }
 
+// Windows asks whether the log-on may end, then says whether it ends; once
+// it ends, the process may be ended at any moment, as it is here.
+TEST_F(Startup, TheSessionsEndStoresWhatACloseWouldOnce)
+{
+    const std::string older = m_temp.File("older.txt", "");
+    const std::string opened = m_temp.File("opened.txt", "");
+    enum class After { Killed, Closed };
+    const struct {
+        const char* name;
+        BOOL ending;
+        After after;
+        int width;  // stored at the end
+    } cases[] = {
+        {"log-off, then the process is ended", TRUE, After::Killed, 333},
+        {"log-off, then an orderly close that stores nothing more", TRUE, After::Closed, 333},
+        {"a log-off called off: the close stores as ever", FALSE, After::Closed, 444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg::DeleteTree(reg::kVendorKey);
+        reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        reg::WriteRecentFiles({older});
+        Holtscan app;
+        ASSERT_TRUE(app.Launch({opened}));
+        lv::SetColumnWidth(app.List(), 0, 333);
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the program holds up the log-off";
+        ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        if (c.after == After::Killed) {
+            app.process().Kill();
+        } else {
+            if (!c.ending) {
+                lv::SetColumnWidth(app.List(), 0, 444);
+            }
+            HKEY profile = nullptr;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kProfileKey, 0, KEY_NOTIFY, &profile),
+                      ERROR_SUCCESS);
+            HANDLE written = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            ASSERT_EQ(RegNotifyChangeKeyValue(
+                          profile, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, written, TRUE),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+            EXPECT_EQ(WaitForSingleObject(written, 0) == WAIT_OBJECT_0, !c.ending)
+                << (c.ending ? "stored again after the session's end" : "the close stored nothing");
+            CloseHandle(written);
+            RegCloseKey(profile);
+        }
+        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), std::optional<DWORD>(c.width));
+        EXPECT_EQ(RecentFiles(), (std::vector<std::string>{opened, older}));
+    }
+}
+
 // "dde": an ordinary start that says the shell's request was not carried out.
 TEST_F(Startup, DdeStartsNormallyAndSaysSo)
 {
