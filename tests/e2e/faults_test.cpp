@@ -567,49 +567,11 @@ Outcome RunWithCommandLine(const std::string& arguments)
     return outcome;
 }
 
-// A folder and a file that another program holds open without sharing,
-// removed again when the object goes.
-class Scratch {
-public:
-    Scratch()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "holtscan-faults-folder";
-        CreateDirectoryA(folder.c_str(), nullptr);
-        locked = std::string(temp) + "holtscan-faults-locked.txt";
-        m_lock =
-            CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    }
-    ~Scratch()
-    {
-        if (m_lock != INVALID_HANDLE_VALUE) {
-            CloseHandle(m_lock);
-        }
-        DeleteFileA(locked.c_str());
-        RemoveDirectoryA(folder.c_str());
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    bool Ready() const
-    {
-        return m_lock != INVALID_HANDLE_VALUE &&
-               (GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-    }
-
-    std::string folder;
-    std::string locked;
-
-private:
-    HANDLE m_lock{INVALID_HANDLE_VALUE};
-};
-
 TEST(Faults, OddCommandLinesEndInAMessageOrANormalRun)
 {
-    Scratch scratch;
-    ASSERT_TRUE(scratch.Ready());
-    const std::string& folder = scratch.folder;
-    const std::string& locked = scratch.locked;
+    TempFolder temp;
+    const std::string folder = temp.Folder("holtscan-faults-folder");
+    const std::string locked = temp.HeldFile("holtscan-faults-locked.txt", "");
     const std::string longName = "C:\\" + std::string(293, 'p') + ".txt";  // 300 characters
     ASSERT_EQ(longName.size(), 300u);
 

@@ -188,10 +188,7 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
 {
     const std::string missing = m_temp.Missing("not-there.txt");
     const std::string folder = m_temp.Folder("a-folder");
-    const std::string locked = m_temp.File("locked.txt", "held by another program");
-    HANDLE lock =
-        CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::string locked = m_temp.HeldFile("locked.txt", "held by another program");
 
     const struct {
         const char* name;
@@ -213,7 +210,6 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         EXPECT_EQ(run.exitCode, std::optional<DWORD>(0)) << "the program did not end";
         EXPECT_TRUE(RecentFiles().empty()) << "a file that did not open is no recent file";
     }
-    CloseHandle(lock);
 }
 
 TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
