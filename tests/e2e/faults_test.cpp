@@ -508,6 +508,22 @@ TEST(Faults, TheRecentFileThatFailedIsRemovedWhateverMovedMeanwhile)
     EXPECT_EQ(reg::RecentFiles(), (std::vector<std::string>{third, first}));
 }
 
+// The list is written anew at exit, its section removed first with all
+// below it, a key whose name the ANSI code page cannot hold among it.
+TEST(Faults, AKeyTheCodePageCannotNameInTheRecentFileListDoesNotHoldUpTheExit)
+{
+    reg::CleanProfile profile;
+    TempFolder temp;
+    const std::string file = temp.File("kept.txt", "");
+    reg::WriteRecentFiles({file});
+    ASSERT_TRUE(reg::CreateKeyW(reg::Wide(reg::kRecentKey) + L"\\\u8a2d\u5b9a"));
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0)) << "the program did not end";
+    EXPECT_EQ(reg::RecentFiles(), std::vector<std::string>{file});
+    EXPECT_EQ(reg::ValueNames(reg::kRecentKey).size(), 1u);
+}
+
 // What a start with that command line came to.
 struct Outcome {
     bool ranNormally{false};
