@@ -720,7 +720,16 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case WM_NCDESTROY: OnNcDestroy(); break;
+    case WM_QUERYENDSESSION: return TRUE;  // the document is never modified: nothing to ask
+    case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::OnEndSession(bool ending)
+{
+    CWinApp* app = AfxGetApp();
+    if (ending && app && app->m_pMainWnd == this)
+        app->OnEndSession();
 }
