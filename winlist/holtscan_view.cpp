@@ -30,8 +30,7 @@ const CommandEntry<CHoltscanView> kViewCommands[] = {
     Command<CHoltscanView>(ID_WND_HIDE, &CHoltscanView::OnWndHide, &CHoltscanView::OnUpdateWindowCommand),
     Command<CHoltscanView>(ID_WND_SHOW, &CHoltscanView::OnWndShow, &CHoltscanView::OnUpdateWindowCommand),
     Command<CHoltscanView>(ID_WND_CLOSE, &CHoltscanView::OnWndClose, &CHoltscanView::OnUpdateWindowCommand),
-    Command<CHoltscanView>(ID_FILE_PRINT, &CView::OnFilePrint),
-    Command<CHoltscanView>(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    CommandRange<CHoltscanView>(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
     Command<CHoltscanView>(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
 
@@ -118,6 +117,18 @@ LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return CListViewExt::WindowProc(message, wParam, lParam);
+}
+
+bool CHoltscanView::OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // The rows carry no data of ours to free: TRUE spares the list a notice
+    // for each row at every refill.
+    if (reflected == WM_REFLECT_BASE + WM_NOTIFY &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(LVN_DELETEALLITEMS)) {
+        *result = TRUE;
+        return true;
+    }
+    return CListViewExt::OnReflect(reflected, wParam, lParam, result);
 }
 
 void CHoltscanView::SetupColumns()

@@ -39,6 +39,7 @@ public:
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     // What the list's scroll bars show: which of them are there, and each

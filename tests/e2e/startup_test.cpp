@@ -21,37 +21,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kRecentKey[] = "Software\\Kelderwick\\Holtscan\\Recent File List";
-
-std::string ReadString(const std::string& key, const std::string& name)
-{
-    char value[MAX_PATH * 2] = "";
-    DWORD size = sizeof value;
-    DWORD type = REG_NONE;
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
-        return {};
-    }
-    const LONG r = RegQueryValueExA(k, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
-}
-
-// File1, File2, ... as far as they go.
-std::vector<std::string> RecentFiles()
-{
-    std::vector<std::string> files;
-    for (int i = 1; i <= 4; ++i) {
-        const std::string entry = "File" + std::to_string(i);
-        EXPECT_NE(reg::ValueType(kRecentKey, entry), static_cast<DWORD>(REG_DWORD));
-        std::string path = ReadString(kRecentKey, entry);
-        if (path.empty()) {
-            break;
-        }
-        files.push_back(path);
-    }
-    return files;
-}
+using reg::RecentFiles;
 
 // What a file holds and when it was last written, to see that nothing touched it.
 struct FileState {
@@ -218,10 +188,7 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
 {
     const std::string missing = m_temp.Missing("not-there.txt");
     const std::string folder = m_temp.Folder("a-folder");
-    const std::string locked = m_temp.File("locked.txt", "held by another program");
-    HANDLE lock =
-        CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::string locked = m_temp.HeldFile("locked.txt", "held by another program");
 
     const struct {
         const char* name;
@@ -243,7 +210,6 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         EXPECT_EQ(run.exitCode, std::optional<DWORD>(0)) << "the program did not end";
         EXPECT_TRUE(RecentFiles().empty()) << "a file that did not open is no recent file";
     }
-    CloseHandle(lock);
 }
 
 TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
@@ -303,6 +269,61 @@ TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
     EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value());
     EXPECT_FALSE(reg::KeyExists(std::string(reg::kProfileKey) + "\\Settings"))
         << "a preview page count of 0 is not written";
+}
+
+// Windows asks whether the log-on may end, then says whether it ends; once
+// it ends, the process may be ended at any moment, as it is here.
+TEST_F(Startup, TheSessionsEndStoresWhatACloseWouldOnce)
+{
+    const std::string older = m_temp.File("older.txt", "");
+    const std::string opened = m_temp.File("opened.txt", "");
+    enum class After { Killed, Closed };
+    const struct {
+        const char* name;
+        BOOL ending;
+        After after;
+        int width;  // stored at the end
+    } cases[] = {
+        {"log-off, then the process is ended", TRUE, After::Killed, 333},
+        {"log-off, then an orderly close that stores nothing more", TRUE, After::Closed, 333},
+        {"a log-off called off: the close stores as ever", FALSE, After::Closed, 444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg::DeleteTree(reg::kVendorKey);
+        reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        reg::WriteRecentFiles({older});
+        Holtscan app;
+        ASSERT_TRUE(app.Launch({opened}));
+        lv::SetColumnWidth(app.List(), 0, 333);
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the program holds up the log-off";
+        ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        if (c.after == After::Killed) {
+            app.process().Kill();
+        } else {
+            if (!c.ending) {
+                lv::SetColumnWidth(app.List(), 0, 444);
+            }
+            HKEY profile = nullptr;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kProfileKey, 0, KEY_NOTIFY, &profile),
+                      ERROR_SUCCESS);
+            HANDLE written = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            ASSERT_EQ(RegNotifyChangeKeyValue(
+                          profile, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, written, TRUE),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+            EXPECT_EQ(WaitForSingleObject(written, 0) == WAIT_OBJECT_0, !c.ending)
+                << (c.ending ? "stored again after the session's end" : "the close stored nothing");
+            CloseHandle(written);
+            RegCloseKey(profile);
+        }
+        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), std::optional<DWORD>(c.width));
+        EXPECT_EQ(RecentFiles(), (std::vector<std::string>{opened, older}));
+    }
 }
 
 // "dde": an ordinary start that says the shell's request was not carried out.
