@@ -2,7 +2,7 @@
 // calls: printing, the Open dialog and the link's open verb. Start-up calls
 // none of them, so their DLLs (and what those pull in) are loaded at the
 // first call instead of before the entry point; under Wine mapping and
-// initialising them was a fifth of the start-up.
+// initialising them took a tenth of the start-up.
 //
 // The headers declare most of these functions as imported, so every call
 // goes through a pointer named like the import library's. The pointers are
