@@ -22,8 +22,6 @@ public:
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
     void OnListRefresh();
-    // One window's row, as the fill adds it.
-    void AddWindowRow(const holtscan::TitledWindow& window);
 
     // The selection walk with ShowWindow, or with a posted close request.
     void ShowSelectedWindows(int showCmd);
@@ -53,6 +51,8 @@ private:
     ScrollBars ReadScrollBars() const;
 
     void FillRows();
+    // One window's row, as the fill adds it.
+    void AddWindowRow(const holtscan::TitledWindow& window);
     // The drawing held back for the fill given back, with one paint after.
     void ResumeDrawing(const ScrollBars& before);
 };
