@@ -357,8 +357,12 @@ Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspe
 Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended)
 {
     Result r;
+    double unsuspended = 0;  // taken once: it is only there for comparison
     for (int attempt = 1; attempt <= 3; ++attempt) {
         r = MeasureOnce(exe, count, runs, withUnsuspended && attempt == 1);
+        if (attempt == 1)
+            unsuspended = r.unsuspended;
+        r.unsuspended = unsuspended;
         r.attempts = attempt;
         if (bench::Trustworthy(r.programRatio) && bench::Trustworthy(r.fillRatio))
             break;
