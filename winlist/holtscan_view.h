@@ -22,8 +22,6 @@ public:
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
     void OnListRefresh();
-    // One window's row, as the fill adds it.
-    void AddWindowRow(const holtscan::TitledWindow& window);
 
     // The selection walk with ShowWindow, or with a posted close request.
     void ShowSelectedWindows(int showCmd);
@@ -54,6 +52,8 @@ private:
     class RedrawHold;
 
     void FillRows();
+    // One window's row, as the fill adds it.
+    void AddWindowRow(const holtscan::TitledWindow& window);
     // The drawing held back for the fill given back, with one paint after.
     void ResumeDrawing(const ScrollBars& before) noexcept;
 };
