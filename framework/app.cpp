@@ -218,14 +218,18 @@ bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
     case ShellCommand::FileOpen:
         return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
     case ShellCommand::FilePrint:
-    case ShellCommand::FilePrintTo:
+    case ShellCommand::FilePrintTo: {
         m_nCmdShow = SW_HIDE;
+        // Whatever stopped the print has said so; the exit code tells as well.
+        const UINT jobsBefore = m_nPrintJobsDone;
         if (OpenDocumentFile(info.m_strFileName.c_str()) && m_pMainWnd) {
             if (info.m_nShellCommand == ShellCommand::FilePrintTo)
                 CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         }
+        m_bPrintFailed = m_nPrintJobsDone == jobsBefore;
         return false;
+    }
     case ShellCommand::AppUnregister: {
         std::vector<std::string> keysLeft;
         const bool removed = Unregister(keysLeft);
@@ -366,6 +370,8 @@ int CWinApp::ExitInstance()
         return kUnregisterFailedExitCode;
     if (!m_bUnregistered)
         SaveStdProfileSettings();
+    if (m_bPrintFailed)
+        return kPrintFailedExitCode;
     return static_cast<int>(m_msgCur.wParam);
 }
 

@@ -53,6 +53,8 @@ public:
     CPrinterSettings m_printerSettings;  // the printer chosen in Print Setup
     bool m_bUnregistered = false;        // set by the unregister command line
     bool m_bUnregisterFailed = false;    // and a key of it stayed
+    UINT m_nPrintJobsDone = 0;           // print jobs that came out whole
+    bool m_bPrintFailed = false;         // the command line's print did not come out
 
     // Runs before InitInstance at start-up; nothing here needs it yet.
     virtual bool InitApplication() { return true; }
@@ -98,6 +100,9 @@ public:
     bool Unregister(std::vector<std::string>& keysLeft);
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
+    // The exit code of a print from the command line that did not come out:
+    // no printer, a printer that is not there, a file that cannot be opened.
+    static constexpr int kPrintFailedExitCode = 1;
 
     // Writes the recent-file list and the preview page count.
     void SaveStdProfileSettings();

@@ -86,7 +86,6 @@ public:
     virtual bool OnFrameCmdMsg(UINT id, CCmdUI* ui);
     bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool DeletesWithWindow() const override { return true; }
 
     // View > Toolbar and View > Status Bar.
     void OnBarCheck(UINT id);

@@ -97,7 +97,7 @@ TEST(Unique, FreesGdiObjectsItHolds)
 
 TEST(SelectObjectGuard, PutsThePreviousObjectBackAndSelectsNothingForNull)
 {
-    const handles::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    const handles::UniqueDc dc(::CreateCompatibleDC(nullptr));
     ASSERT_TRUE(dc);
     const HGDIOBJ before = ::GetCurrentObject(dc.get(), OBJ_FONT);
     LOGFONTA lf{};
