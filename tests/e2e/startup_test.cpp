@@ -194,12 +194,13 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         const char* name;
         std::vector<std::string> args;
         std::string expectedText;
+        DWORD exitCode;  // a print that did not come out says so
     } cases[] = {
-        {"missing file", {missing}, missing},
-        {"folder", {folder}, "folder"},
-        {"file opened without sharing", {locked}, locked},
-        {"print a missing file", {"/p", missing}, missing},
-        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing},
+        {"missing file", {missing}, missing, 0},
+        {"folder", {folder}, "folder", 0},
+        {"file opened without sharing", {locked}, locked, 0},
+        {"print a missing file", {"/p", missing}, missing, 1},
+        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +208,7 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         ASSERT_EQ(run.messages.size(), 1u) << "one message, then the end";
         EXPECT_NE(run.messages[0].find(c.expectedText), std::string::npos) << run.messages[0];
         EXPECT_FALSE(run.frameShown);
-        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0)) << "the program did not end";
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(c.exitCode)) << "the program did not end as it should";
         EXPECT_TRUE(RecentFiles().empty()) << "a file that did not open is no recent file";
     }
 }
