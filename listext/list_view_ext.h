@@ -24,6 +24,7 @@ protected:
     void OnDestroy() override;
     // WM_SETFONT, WM_SETTINGCHANGE, WM_THEMECHANGED.
     void OnFontMayChange();
+    void OnEndSession(bool ending);
 
     int ListInsertColumn(int index, int format, const std::string& title) override;
     void ListDeleteColumn(int index) override;
