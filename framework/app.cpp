@@ -323,7 +323,7 @@ void CWinApp::OnOpenRecentFile(UINT id)
     // The failure's message box runs other commands meanwhile, which may
     // reorder the list: the entry that goes is found again by its path.
     const std::string path = m_pRecentFileList->Entries()[index];
-    if (!OpenDocumentFile(path.c_str()) && m_pRecentFileList)
+    if (!OpenDocumentFile(path.c_str()))
         m_pRecentFileList->Remove(path);
 }
 
@@ -387,7 +387,7 @@ void CWinApp::OnEndSession()
 {
     if (m_bProfileClosed)
         return;
-    // Each view stores what it stores while it is destroyed.
+    // The views store now what they would store as they are destroyed.
     for (auto& t : m_templates)
         if (CDocument* doc = t->GetOnlyDocument())
             for (CView* view : doc->Views())

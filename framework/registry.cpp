@@ -169,6 +169,8 @@ std::optional<DWORD> SubkeyCount(HKEY root, const std::string& path)
 
 bool DeleteTree(HKEY root, const std::string& path, std::vector<std::string>* stayed)
 {
+    if (path.empty())
+        return false;  // that would be all of root
     std::vector<std::wstring> left;
     if (DeleteKeyAndBelow(root, Wide(path), left))
         return true;

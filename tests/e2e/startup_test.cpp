@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dialog_helpers.h"
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
 #include "support/input.h"
@@ -194,12 +195,13 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         const char* name;
         std::vector<std::string> args;
         std::string expectedText;
+        DWORD exitCode;  // a print that did not come out says so
     } cases[] = {
-        {"missing file", {missing}, missing},
-        {"folder", {folder}, "folder"},
-        {"file opened without sharing", {locked}, locked},
-        {"print a missing file", {"/p", missing}, missing},
-        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing},
+        {"missing file", {missing}, missing, 0},
+        {"folder", {folder}, "folder", 0},
+        {"file opened without sharing", {locked}, locked, 0},
+        {"print a missing file", {"/p", missing}, missing, 1},
+        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +209,7 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         ASSERT_EQ(run.messages.size(), 1u) << "one message, then the end";
         EXPECT_NE(run.messages[0].find(c.expectedText), std::string::npos) << run.messages[0];
         EXPECT_FALSE(run.frameShown);
-        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0)) << "the program did not end";
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(c.exitCode)) << "the program did not end as it should";
         EXPECT_TRUE(RecentFiles().empty()) << "a file that did not open is no recent file";
     }
 }
@@ -282,11 +284,13 @@ TEST_F(Startup, TheSessionsEndStoresWhatACloseWouldOnce)
         const char* name;
         BOOL ending;
         After after;
-        int width;  // stored at the end
+        int width;   // stored at the end
+        bool boxUp;  // a message box of the program is up meanwhile
     } cases[] = {
-        {"log-off, then the process is ended", TRUE, After::Killed, 333},
-        {"log-off, then an orderly close that stores nothing more", TRUE, After::Closed, 333},
-        {"a log-off called off: the close stores as ever", FALSE, After::Closed, 444},
+        {"log-off, then the process is ended", TRUE, After::Killed, 333, false},
+        {"log-off, then an orderly close that stores nothing more", TRUE, After::Closed, 333, false},
+        {"log-off under a message box, answered before the close", TRUE, After::Closed, 333, true},
+        {"a log-off called off: the close stores as ever", FALSE, After::Closed, 444, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,12 +300,23 @@ TEST_F(Startup, TheSessionsEndStoresWhatACloseWouldOnce)
         Holtscan app;
         ASSERT_TRUE(app.Launch({opened}));
         lv::SetColumnWidth(app.List(), 0, 333);
+        HWND box = nullptr;
+        if (c.boxUp) {
+            PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_SAVE, 0);  // "nothing to save"
+            box = WaitForDialog(app.process().Id());
+            ASSERT_NE(box, nullptr);
+        }
         DWORD_PTR answer = 0;
         ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
                                         static_cast<UINT>(kDefaultTimeout.count()), &answer));
         EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the program holds up the log-off";
         ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF, SMTO_NORMAL,
                                         static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        if (box) {
+            // The session's end closed nothing: the box and the window stay usable.
+            EXPECT_TRUE(DismissWithEnter(box));
+            EXPECT_TRUE(IsWindowVisible(app.Frame()));
+        }
         if (c.after == After::Killed) {
             app.process().Kill();
         } else {
