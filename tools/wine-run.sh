@@ -25,6 +25,9 @@ unset WINEPREFIX WINESERVERSOCKET DISPLAY
 . "$here/wine-env.sh"
 # After what the caller asked for, so that no setting turns the check off.
 export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
+# A program that faults ends there: Wine's debugger would wait for no one
+# until the test's time ran out.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 
 bash "$here/wine-template.sh" "$template" || exit 1
 
