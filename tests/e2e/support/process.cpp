@@ -77,6 +77,11 @@ std::string BinDir()
 
 std::string BinPath(const std::string& exeName)
 {
+    if (exeName == "Holtscan.exe") {
+        if (const std::string exe = EnvVar("HOLTSCAN_EXE"); !exe.empty()) {
+            return DosPath(exe);
+        }
+    }
     return BinDir() + "\\" + exeName;
 }
 
