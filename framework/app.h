@@ -100,8 +100,9 @@ public:
     bool Unregister(std::vector<std::string>& keysLeft);
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
-    // The exit code of a print from the command line that did not come out:
-    // no printer, a printer that is not there, a file that cannot be opened.
+    // The exit code of a print from the command line that did not come out
+    // (no printer, a printer that is not there); a file that cannot be
+    // opened is told by its message alone.
     static constexpr int kPrintFailedExitCode = 1;
 
     // Writes the recent-file list and the preview page count.
@@ -130,7 +131,8 @@ private:
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetResourceHandle();
 // A modal message box with the application's name as its caption, owned
-// by the active window.
+// by the active window. helpId stays because the link opener's report
+// passes one (0); the program has no help to show.
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 

@@ -242,6 +242,14 @@ public:
     EnableWindowGuard(const EnableWindowGuard&) = delete;
     EnableWindowGuard& operator=(const EnableWindowGuard&) = delete;
 
+    // Gives the window the state asked for again, after a call that may
+    // have changed it behind the guard: a dialog enables its owner on the
+    // way out, in some versions of the system whatever the owner's state was.
+    void Reapply() noexcept
+    {
+        if (m_changed && ::IsWindow(m_wnd) && (::IsWindowEnabled(m_wnd) != FALSE) != m_enable)
+            ::EnableWindow(m_wnd, m_enable ? TRUE : FALSE);
+    }
     // Puts the state back now rather than at the end of the scope; once.
     void Restore() noexcept
     {

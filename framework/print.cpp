@@ -233,12 +233,16 @@ void CView::OnFilePrint(UINT id)
     // that asks for a file name shows a dialog inside StartDoc). The main
     // window takes no input until the job is over; a close that comes by
     // message all the same may still take the view away, so after each such
-    // step the job goes on only while the view is there.
+    // step the job goes on only while the view is there. The dialog may
+    // also have enabled its owner on its way out: the main window is
+    // disabled again.
     CWinApp* app = AfxGetApp();
-    const handles::EnableWindowGuard mainWindowOff(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr,
-                                                   false);
+    handles::EnableWindowGuard mainWindowOff(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
     const HWND self = m_hWnd;
-    const auto gone = [this, self] { return CWnd::FromHandlePermanent(self) != this; };
+    const auto gone = [&] {
+        mainWindowOff.Reapply();
+        return CWnd::FromHandlePermanent(self) != this;
+    };
 
     CPrintInfo info;
     info.m_bDirect = id == ID_FILE_PRINT_DIRECT;

@@ -94,5 +94,4 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     CListView();
-    bool PreCreateWindow(CREATESTRUCTA& cs) override;
 };
