@@ -220,14 +220,14 @@ bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
     case ShellCommand::FilePrint:
     case ShellCommand::FilePrintTo: {
         m_nCmdShow = SW_HIDE;
+        // Whatever stopped the print has said so; the exit code tells as well.
+        const UINT jobsBefore = m_nPrintJobsDone;
         if (OpenDocumentFile(info.m_strFileName.c_str()) && m_pMainWnd) {
             if (info.m_nShellCommand == ShellCommand::FilePrintTo)
                 CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
-            // Whatever stopped the job has said so; the exit code tells too.
-            const UINT jobsBefore = m_nPrintJobsDone;
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-            m_bPrintFailed = m_nPrintJobsDone == jobsBefore;
         }
+        m_bPrintFailed = m_nPrintJobsDone == jobsBefore;
         return false;
     }
     case ShellCommand::AppUnregister: {

@@ -100,9 +100,8 @@ public:
     bool Unregister(std::vector<std::string>& keysLeft);
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
-    // The exit code of a print from the command line that did not come out
-    // (no printer, a printer that is not there); a file that cannot be
-    // opened is told by its message alone.
+    // The exit code of a print from the command line that did not come out:
+    // no printer, a printer that is not there, a file that cannot be opened.
     static constexpr int kPrintFailedExitCode = 1;
 
     // Writes the recent-file list and the preview page count.
