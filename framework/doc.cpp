@@ -216,7 +216,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     std::unique_ptr<CFrameWnd> frame(static_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
     if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
         return nullptr;
-    return frame.release();
+    return CWnd::GiveToWindow(std::move(frame));
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, bool makeVisible)

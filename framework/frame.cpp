@@ -119,7 +119,9 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
     if (!owned->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context))
         return nullptr;
-    CView* view = owned.release();
+    CView* view = CWnd::GiveToWindow(std::move(owned));
+    if (!view)
+        return nullptr;
     // The view draws the sunken edge now, inside the bars: the frame's own
     // would put the bars in it too.
     if (view->GetExStyle() & WS_EX_CLIENTEDGE) {
@@ -576,10 +578,12 @@ void CFrameWnd::OnClose()
             return;
         ShowWindow(SW_HIDE);
         app->CloseAllDocuments(false);
-        // Closing the documents destroyed this frame and deleted this
-        // object with it, unless it had no document.
-        if (!app->m_pMainWnd)
-            return;
+        // Closing the documents deleted them, and as a rule this frame with
+        // their views. A main frame that none of them destroyed still goes,
+        // and touches no document: its own is gone.
+        if (CWnd* main = app->m_pMainWnd)
+            main->DestroyWindow();
+        return;
     }
     if (doc)
         doc->OnCloseDocument();
@@ -703,7 +707,16 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETMESSAGESTRING: return OnSetMessageString(wParam, lParam);
     case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case WM_NCDESTROY: OnNcDestroy(); break;
+    case WM_QUERYENDSESSION: return TRUE;  // the document is never modified: nothing to ask
+    case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::OnEndSession(bool ending)
+{
+    CWinApp* app = AfxGetApp();
+    if (ending && app && app->m_pMainWnd == this)
+        app->OnEndSession();
 }

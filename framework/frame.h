@@ -86,7 +86,6 @@ public:
     virtual bool OnFrameCmdMsg(UINT id, CCmdUI* ui);
     bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool DeletesWithWindow() const override { return true; }
 
     // View > Toolbar and View > Status Bar.
     void OnBarCheck(UINT id);
@@ -115,6 +114,8 @@ protected:
     void OnHotItemChange(const NMTBHOTITEM& hot);
     void OnIdleUpdateCmdUI();
     void OnNcDestroy();
+    // WM_ENDSESSION: ending is false when the session goes on after all.
+    void OnEndSession(bool ending);
     // Repaints the client area after a bar docked, floated, hid or showed.
     void RedrawBars();
 

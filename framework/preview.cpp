@@ -88,7 +88,7 @@ bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     if (!owned->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
                          rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr))
         return false;
-    CPreviewView* preview = owned.release();
+    CPreviewView* preview = CWnd::GiveToWindow(std::move(owned));
     preview->CreateButtons();
 
     // The preview takes the view's place as the frame's pane.

@@ -60,7 +60,6 @@ public:
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool DeletesWithWindow() const override { return true; }
     ~CView() override;
 
     // The printer names of the command line's print-to form, for the next

@@ -343,13 +343,28 @@ TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
 
 // A print from the command line that does not come out says why and ends
 // with an exit code that tells a script so.
-TEST_F(Print, PrintToAPrinterThatIsNotThereSaysSoAndEndsWithAFailure)
+TEST_F(Print, CommandLinePrintThatCannotBeDoneSaysSoAndEndsWithAFailure)
 {
-    const WindowlessRun run = RunToEnd({"/pt", JobFile("nowhere"), "No Such Printer", "WINSPOOL", "LPT9:"});
-    ASSERT_EQ(run.messages.size(), 1u);
-    EXPECT_NE(run.messages[0].find("No Such Printer"), std::string::npos) << run.messages[0];
-    EXPECT_FALSE(run.frameShown);
-    EXPECT_EQ(run.exitCode, std::optional<DWORD>(kPrintFailedExitCode));
+    const std::string missing = JobFile("missing");
+    ASSERT_TRUE(DeleteFileA(missing.c_str()));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {"a printer that is not there",
+         {"/pt", JobFile("nowhere"), "No Such Printer", "WINSPOOL", "LPT9:"},
+         "No Such Printer"},
+        {"a file that cannot be opened", {"/p", missing}, "Failed to open document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowlessRun run = RunToEnd(c.args);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find(c.said), std::string::npos) << run.messages[0];
+        EXPECT_FALSE(run.frameShown);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(kPrintFailedExitCode));
+    }
     EXPECT_TRUE(PdfsNamed(Stem("nowhere")).empty());
 }
 

@@ -39,6 +39,7 @@ protected:
         m_view = new MeasuredList;  // the window owns it from here on
         ASSERT_TRUE(m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
                                      reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
+        CWnd::GiveToWindow(std::unique_ptr<MeasuredList>(m_view));
     }
     void TearDown() override
     {
