@@ -10,11 +10,11 @@
 // here to the real Holtscan.exe. --counts: two fills timed against the
 // same raw walk, interleaved: the real Holtscan.exe's Refresh, timed to its
 // return, and a CHoltscanView hosted in this process, whose paint
-// afterwards is timed too; and each of the walk's queries on its own. At
-// the smallest count the hosted view also runs the fill as it was before
-// it held drawing back, for comparison. --phases times the list operations
-// inside one hosted fill, to show where the time goes. --no-before skips
-// the fill as before, which takes minutes at 5,000. Every measurement
+// afterwards is timed too. At the smallest count a hosted view that never
+// hears WM_SETREDRAW also runs its fill, as the fill was before it held
+// drawing back, for comparison. --phases times the list operations inside
+// one hosted fill, to show where the time goes. --no-before skips the fill
+// as before. Every measurement
 // starts once the fixture's windows are all up and the walk takes as long
 // three times running; one with a run whose ratio falls below 1.0 or runs
 // spread wider than their median is taken again, up to three times, and
@@ -33,10 +33,9 @@
 
 #include "app/resource.h"
 #include "bench/bench_util.h"
+#include "bench/raw_walk.h"
 #include "framework/app.h"
 #include "winlist/holtscan_view.h"
-#include "winlist/row_rule.h"
-#include "winlist/window_walk.h"
 
 namespace {
 
@@ -46,14 +45,6 @@ public:
     CBenchApp() : CWinApp("HoltscanBench") { SetRegistryKey("Kelderwick Bench"); }
 };
 CBenchApp theBenchApp;
-
-// The fill's own walk, with nothing kept: the platform queries alone.
-int RawWalk()
-{
-    int rows = 0;
-    holtscan::WalkTitledWindows([&rows](const holtscan::TitledWindow&) { ++rows; });
-    return rows;
-}
 
 // Time spent in each kind of list operation during one fill.
 struct Phases {
@@ -116,11 +107,25 @@ protected:
     }
 };
 
+// The program's own fill as it was before it held the list's drawing back:
+// the list never hears that drawing is to stop, so it draws as rows come.
+class CDrawingAsItGoesView : public CHoltscanView {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETREDRAW)
+            return 0;
+        return CHoltscanView::WindowProc(message, wParam, lParam);
+    }
+};
+
+enum class ViewKind { Plain, Profiled, DrawingAsItGoes };
+
 // A visible top-level window with the view as its one child, as in the
 // program's frame.
 class Host {
 public:
-    explicit Host(bool profiled)
+    explicit Host(ViewKind kind)
     {
         static bool registered = [] {
             WNDCLASSA wc{};
@@ -133,7 +138,9 @@ public:
         (void)registered;
         m_frame = ::CreateWindowExA(0, "HoltscanBenchHost", "Fill bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
                                     0, 800, 600, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-        m_view = profiled ? new CProfiledView : new CHoltscanView;
+        m_view = kind == ViewKind::Profiled          ? new CProfiledView
+                 : kind == ViewKind::DrawingAsItGoes ? new CDrawingAsItGoesView
+                                                     : new CHoltscanView;
         RECT rc;
         ::GetClientRect(m_frame, &rc);
         m_view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, rc.right, rc.bottom,
@@ -177,21 +184,6 @@ private:
     HWND m_list = nullptr;
     CHoltscanView* m_view = nullptr;
 };
-
-// The fill as it was before it held the list's drawing back: the same
-// steps through the same view, with the list drawing as it goes.
-double UnsuspendedFill(Host& host)
-{
-    using namespace holtscan;
-    CHoltscanView* view = host.View();
-    const double t0 = bench::NowMs();
-    view->DeleteAllRows();
-    WalkTitledWindows([view](const TitledWindow& window) { view->AddWindowRow(window); });
-    const double t1 = bench::NowMs();
-    ::UpdateWindow(host.List());
-    bench::Pump();
-    return t1 - t0;
-}
 
 // The real program, started once the fixture's windows are up.
 class Program {
@@ -287,37 +279,6 @@ private:
     double m_lastRefresh = 0;
 };
 
-double TimeRaw(int* rows)
-{
-    const double t0 = bench::NowMs();
-    *rows = RawWalk();
-    return bench::NowMs() - t0;
-}
-
-// Waits until every window of the fixture is listed and the desktop is
-// quiet: three walks running that take within a tenth of each other. A
-// walk timed while the fixture's process or the window system still works
-// through its windows measures them, not the walk.
-bool Settle(int atLeast)
-{
-    for (int i = 0; i < 300 && bench::CountTopLevelWindows() < atLeast; ++i)
-        ::Sleep(20);
-    std::vector<double> last;
-    for (int i = 0; i < 40; ++i) {
-        int rows = 0;
-        last.push_back(TimeRaw(&rows));
-        if (last.size() > 3)
-            last.erase(last.begin());
-        if (last.size() == 3) {
-            const auto [low, high] = std::minmax_element(last.begin(), last.end());
-            if (*high <= *low * 1.1)
-                return true;
-        }
-        ::Sleep(50);
-    }
-    return false;
-}
-
 struct Result {
     int count = 0;
     int others = 0;
@@ -345,8 +306,8 @@ Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspe
         std::fprintf(stderr, "fill_bench: %s did not come up\n", exe.c_str());
         return r;
     }
-    Host host(false);
-    if (!Settle(count))
+    Host host(ViewKind::Plain);
+    if (!bench::Settle(count))
         std::fprintf(stderr, "fill_bench: the desktop did not settle with %d windows\n", count);
     r.others = bench::CountTopLevelWindows() - count;
 
@@ -354,14 +315,13 @@ Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspe
     // every run so a drift in the machine's speed falls on all alike.
     double paint = 0;
     int rows = 0;
-    TimeRaw(&rows);
+    bench::TimeRaw(&rows);
     program.Refresh();
     host.Refresh(&paint);
     std::vector<double> raws, programs, fills, paints, unsuspended, programRatios, fillRatios;
-    const int unsuspendedRuns = withUnsuspended ? (runs < 3 ? runs : 3) : 0;
     for (int i = 0; i < runs; ++i) {
         if (i % 2 == 0) {
-            raws.push_back(TimeRaw(&rows));
+            raws.push_back(bench::TimeRaw(&rows));
             programs.push_back(program.Refresh());
             fills.push_back(host.Refresh(&paint));
             paints.push_back(paint);
@@ -369,15 +329,19 @@ Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspe
             fills.push_back(host.Refresh(&paint));
             paints.push_back(paint);
             programs.push_back(program.Refresh());
-            raws.push_back(TimeRaw(&rows));
+            raws.push_back(bench::TimeRaw(&rows));
         }
         programRatios.push_back(programs.back() / raws.back());
         fillRatios.push_back(fills.back() / raws.back());
-        if (i < unsuspendedRuns)
-            unsuspended.push_back(UnsuspendedFill(host));
     }
     host.Refresh(nullptr);
     r.rows = host.Rows();
+    if (withUnsuspended) {
+        // On top of the other view, so only after its runs.
+        Host drawing(ViewKind::DrawingAsItGoes);
+        for (int i = 0; i < runs && i < 3; ++i)
+            unsuspended.push_back(drawing.Refresh(nullptr));
+    }
     r.programRows = program.Rows();
     r.raw = bench::Summarize(raws);
     r.program = bench::Summarize(programs);
@@ -393,8 +357,12 @@ Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspe
 Result Measure(const std::string& exe, int count, int runs, bool withUnsuspended)
 {
     Result r;
+    double unsuspended = 0;  // taken once: it is only there for comparison
     for (int attempt = 1; attempt <= 3; ++attempt) {
         r = MeasureOnce(exe, count, runs, withUnsuspended && attempt == 1);
+        if (attempt == 1)
+            unsuspended = r.unsuspended;
+        r.unsuspended = unsuspended;
         r.attempts = attempt;
         if (bench::Trustworthy(r.programRatio) && bench::Trustworthy(r.fillRatio))
             break;
@@ -413,19 +381,10 @@ struct UserResult {
     bench::Figure spaced, close, backToBack, closeRatio, backToBackRatio;
     // The same refreshes, the command alone without the paint after it.
     bench::Figure spacedCommand, closeCommand, backToBackCommand, closeCommandRatio, backToBackCommandRatio;
-    // The raw walk from this process timed the same way, and once after a
-    // busy loop that makes no window call at all.
-    bench::Figure walkSpaced, walkClose, walkBackToBack, walkBusy, walkCloseRatio, walkBackToBackRatio,
-        walkBusyRatio, beyondWalkRatio;
+    // The raw walk from this process timed the same way: the platform's own
+    // share of a close refresh's extra time.
+    bench::Figure walkSpaced, walkClose, walkBackToBack, walkCloseRatio, walkBackToBackRatio, beyondWalkRatio;
 };
-
-// Keeps this thread busy without a call into the window system.
-void BusyFor(double ms)
-{
-    const double t0 = bench::NowMs();
-    while (bench::NowMs() - t0 < ms) {
-    }
-}
 
 constexpr DWORD kSpacedMs = 150;  // well past the 80 ms after which a refresh was quick
 constexpr DWORD kCloseMs = 40;    // within the 60 ms in which one was slow
@@ -440,11 +399,11 @@ UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
     Program program(exe);
     if (!program.Ok())
         return u;
-    if (!Settle(count))
+    if (!bench::Settle(count))
         std::fprintf(stderr, "fill_bench: the desktop did not settle with %d windows\n", count);
     int rows = 0;
     program.RefreshPainted();
-    TimeRaw(&rows);
+    bench::TimeRaw(&rows);
     program.Repaint();
 
     std::vector<double> painted, walks, repaints, paintedRatios, refreshParts;
@@ -454,10 +413,10 @@ UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
         if (i % 2 == 0) {
             p = program.RefreshPainted();
             ::Sleep(kSpacedMs);
-            w = TimeRaw(&rows);
+            w = bench::TimeRaw(&rows);
             rp = program.Repaint();
         } else {
-            w = TimeRaw(&rows);
+            w = bench::TimeRaw(&rows);
             rp = program.Repaint();
             ::Sleep(kSpacedMs);
             p = program.RefreshPainted();
@@ -473,7 +432,7 @@ UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
     // timed to its painted list; each run's ratios are to its own spaced one.
     std::vector<double> spaced, close, backToBack, closeRatios, backToBackRatios;
     std::vector<double> spacedC, closeC, backToBackC, closeCRatios, backToBackCRatios;
-    std::vector<double> walkS, walkC, walkB, walkBusy, walkCRatios, walkBRatios, walkBusyRatios, beyondRatios;
+    std::vector<double> walkS, walkC, walkB, walkCRatios, walkBRatios, beyondRatios;
     for (int i = 0; i < runs; ++i) {
         ::Sleep(kSpacedMs);
         const double s = program.RefreshPainted();
@@ -495,29 +454,22 @@ UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
         backToBackCRatios.push_back(bc / sc);
 
         ::Sleep(kSpacedMs);
-        const double ws = TimeRaw(&rows);
+        const double ws = bench::TimeRaw(&rows);
         ::Sleep(kCloseMs);
-        const double wc = TimeRaw(&rows);
-        const double wb = TimeRaw(&rows);
-        ::Sleep(kSpacedMs);
-        BusyFor(50);
-        const double wy = TimeRaw(&rows);
+        const double wc = bench::TimeRaw(&rows);
+        const double wb = bench::TimeRaw(&rows);
         walkS.push_back(ws);
         walkC.push_back(wc);
         walkB.push_back(wb);
-        walkBusy.push_back(wy);
         walkCRatios.push_back(wc / ws);
         walkBRatios.push_back(wb / ws);
-        walkBusyRatios.push_back(wy / ws);
         beyondRatios.push_back((b / s) / (wb / ws));
     }
     u.walkSpaced = bench::Summarize(walkS);
     u.walkClose = bench::Summarize(walkC);
     u.walkBackToBack = bench::Summarize(walkB);
-    u.walkBusy = bench::Summarize(walkBusy);
     u.walkCloseRatio = bench::Summarize(walkCRatios);
     u.walkBackToBackRatio = bench::Summarize(walkBRatios);
-    u.walkBusyRatio = bench::Summarize(walkBusyRatios);
     u.beyondWalkRatio = bench::Summarize(beyondRatios);
     u.refreshPart = bench::Summarize(refreshParts);
     u.spacedCommand = bench::Summarize(spacedC);
@@ -552,118 +504,18 @@ UserResult MeasureUser(const std::string& exe, int count, int runs)
     return u;
 }
 
-// Each of the walk's queries timed on its own over the whole desktop, to
-// show which of them grows with the number of windows.
-struct WalkParts {
-    int windows = 0;
-    double next = 0, length = 0, text = 0, foreground = 0, iconic = 0, zoomed = 0;
-};
-
-WalkParts TimeWalkParts()
-{
-    WalkParts p;
-    std::vector<HWND> windows;
-    double t = bench::NowMs();
-    for (HWND h = ::FindWindowA(nullptr, nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        windows.push_back(h);
-    p.next = bench::NowMs() - t;
-    p.windows = static_cast<int>(windows.size());
-    std::vector<int> lengths;
-    t = bench::NowMs();
-    for (HWND h : windows)
-        lengths.push_back(::GetWindowTextLengthA(h));
-    p.length = bench::NowMs() - t;
-    std::string title;
-    t = bench::NowMs();
-    for (size_t i = 0; i < windows.size(); ++i) {
-        title.assign(static_cast<size_t>(lengths[i] > 0 ? lengths[i] : 0) + 1, '\0');
-        ::GetWindowTextA(windows[i], title.data(), static_cast<int>(title.size()));
-    }
-    p.text = bench::NowMs() - t;
-    t = bench::NowMs();
-    for (size_t i = 0; i < windows.size(); ++i) {
-        volatile HWND fg = ::GetForegroundWindow();
-        (void)fg;
-    }
-    p.foreground = bench::NowMs() - t;
-    t = bench::NowMs();
-    for (HWND h : windows) {
-        volatile BOOL b = ::IsIconic(h);
-        (void)b;
-    }
-    p.iconic = bench::NowMs() - t;
-    t = bench::NowMs();
-    for (HWND h : windows) {
-        volatile BOOL b = ::IsZoomed(h);
-        (void)b;
-    }
-    p.zoomed = bench::NowMs() - t;
-    return p;
-}
-
-// Medians of several settled passes, each query kind taken on its own.
-WalkParts MeasureWalkParts(int count, int runs)
-{
-    bench::BulkWindows fixture(count);
-    WalkParts median;
-    if (!fixture.Ok())
-        return median;
-    Settle(count);
-    std::vector<WalkParts> all;
-    for (int i = 0; i < runs; ++i)
-        all.push_back(TimeWalkParts());
-    auto pick = [&all](double WalkParts::*part) {
-        std::vector<double> values;
-        for (const WalkParts& p : all)
-            values.push_back(p.*part);
-        return bench::Median(values);
-    };
-    median.windows = all.front().windows;
-    median.next = pick(&WalkParts::next);
-    median.length = pick(&WalkParts::length);
-    median.text = pick(&WalkParts::text);
-    median.foreground = pick(&WalkParts::foreground);
-    median.iconic = pick(&WalkParts::iconic);
-    median.zoomed = pick(&WalkParts::zoomed);
-    return median;
-}
-
-void PrintWalkParts(const std::vector<WalkParts>& parts)
-{
-    std::printf(
-        "\nThe walk's queries, each over every top-level window on its own, medians of settled passes, "
-        "ms:\n\n");
-    std::printf(
-        "| windows | FindWindowA + GetWindow | GetWindowTextLengthA | GetWindowTextA | GetForegroundWindow | "
-        "IsIconic | IsZoomed |\n|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (const WalkParts& p : parts)
-        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", p.windows, p.next, p.length, p.text,
-                    p.foreground, p.iconic, p.zoomed);
-    if (parts.size() >= 2 && parts.front().windows > 0) {
-        const WalkParts& a = parts.front();
-        const WalkParts& b = parts.back();
-        auto g = [](double x, double y) { return x > 0 ? y / x : 0.0; };
-        std::printf(
-            "\nGrowth from %d to %d windows (linear: %.1fx): Z-order steps %.1fx, text length %.1fx, "
-            "text %.1fx, foreground %.1fx, IsIconic %.1fx, IsZoomed %.1fx\n",
-            a.windows, b.windows, static_cast<double>(b.windows) / a.windows, g(a.next, b.next),
-            g(a.length, b.length), g(a.text, b.text), g(a.foreground, b.foreground), g(a.iconic, b.iconic),
-            g(a.zoomed, b.zoomed));
-    }
-}
-
 void MeasurePhases(int count)
 {
     bench::BulkWindows fixture(count);
     if (!fixture.Ok())
         return;
-    Host host(true);
-    Settle(count);
+    Host host(ViewKind::Profiled);
+    bench::Settle(count);
     auto* view = static_cast<CProfiledView*>(host.View());
     host.Refresh(nullptr);
     view->phases = Phases{};
     int rows = 0;
-    const double raw = TimeRaw(&rows);
+    const double raw = bench::TimeRaw(&rows);
     const double fill = host.Refresh(nullptr);
     const Phases& p = view->phases;
     const double listed =
@@ -741,11 +593,8 @@ int main(int argc, char** argv)
     for (const int count : userCounts)
         users.push_back(MeasureUser(exe, count, runs));
     std::vector<Result> results;
-    std::vector<WalkParts> walkParts;
-    for (size_t i = 0; i < counts.size(); ++i) {
+    for (size_t i = 0; i < counts.size(); ++i)
         results.push_back(Measure(exe, counts[i], runs, before && i == 0));
-        walkParts.push_back(MeasureWalkParts(counts[i], 3));
-    }
 
     std::printf(
         "The refresh as a user sees it, from a second process, medians of %d interleaved runs with the\n"
@@ -781,21 +630,18 @@ int main(int argc, char** argv)
                     bench::ShowRatio(u.backToBackCommandRatio, bench::Floor::None).c_str());
 
     std::printf(
-        "\nThe raw walk from this process, timed the same way: spaced, %lu ms after a walk, at once after\n"
-        "that, and right after a %d ms busy loop that makes no window call. The last column is the\n"
-        "refresh's own at-once ratio against the walk's, run by run:\n\n"
-        "| windows | spaced | %lu ms after | ratio | at once | ratio | after busy loop | ratio | refresh at "
-        "once "
-        "against walk at once |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
-        static_cast<unsigned long>(kCloseMs), 50, static_cast<unsigned long>(kCloseMs));
+        "\nThe raw walk from this process, timed the same way: spaced, %lu ms after a walk and at once\n"
+        "after that. The last column is the refresh's own at-once ratio against the walk's, run by run:\n\n"
+        "| windows | spaced | %lu ms after | ratio | at once | ratio | refresh at once against walk at once "
+        "|\n|---:|---:|---:|---:|---:|---:|---:|\n",
+        static_cast<unsigned long>(kCloseMs), static_cast<unsigned long>(kCloseMs));
     for (const UserResult& u : users)
-        std::printf(
-            "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", u.count, bench::Show(u.walkSpaced).c_str(),
-            bench::Show(u.walkClose).c_str(), bench::ShowRatio(u.walkCloseRatio, bench::Floor::None).c_str(),
-            bench::Show(u.walkBackToBack).c_str(),
-            bench::ShowRatio(u.walkBackToBackRatio, bench::Floor::None).c_str(),
-            bench::Show(u.walkBusy).c_str(), bench::ShowRatio(u.walkBusyRatio, bench::Floor::None).c_str(),
-            bench::ShowRatio(u.beyondWalkRatio, bench::Floor::None).c_str());
+        std::printf("| %d | %s | %s | %s | %s | %s | %s |\n", u.count, bench::Show(u.walkSpaced).c_str(),
+                    bench::Show(u.walkClose).c_str(),
+                    bench::ShowRatio(u.walkCloseRatio, bench::Floor::None).c_str(),
+                    bench::Show(u.walkBackToBack).c_str(),
+                    bench::ShowRatio(u.walkBackToBackRatio, bench::Floor::None).c_str(),
+                    bench::ShowRatio(u.beyondWalkRatio, bench::Floor::None).c_str());
 
     std::printf(
         "\nRefresh against the raw walk, medians of %d interleaved runs with the lowest and highest in\n"
@@ -827,7 +673,6 @@ int main(int argc, char** argv)
             "%.1fx the raw walk, %.0fx the fill that holds drawing back.\n",
             a.count, a.unsuspended, a.unsuspended / a.raw.median, a.unsuspended / a.fill.median);
     }
-    PrintWalkParts(walkParts);
     if (phases)
         MeasurePhases(counts.back());
     return 0;

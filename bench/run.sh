@@ -3,12 +3,23 @@
 # own (build/benchprefix), so other programs' windows do not count; prints a
 # short table and writes it to build/bench/results.md.
 #
-#   bash bench/run.sh [--runs N]      (N: runs of each side, default 7)
+#   bash bench/run.sh [--runs N] [--study]
+#
+# N: runs of each side, default 7. --study also runs the study of how Wine
+# answers the walk's window queries (wine_walk_study.exe), which measures
+# the platform rather than the program, and adds its tables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 runs=7
-if [ "${1:-}" = "--runs" ] && [ -n "${2:-}" ]; then runs=$2; fi
+study=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --study) study=1; shift ;;
+    *) echo "usage: bash bench/run.sh [--runs N] [--study]" >&2; exit 2 ;;
+  esac
+done
 
 # On four cores: on a many-core virtual machine the wineserver round trips
 # otherwise vary with the cores the scheduler wakes, by a third from one
@@ -53,6 +64,11 @@ echo "bench: the fill (a few minutes)" >&2
 fill=$(wine "$benchdir/fill_bench.exe" "$exe_dos" --runs "$runs" --phases | tr -d '\r')
 echo "bench: start-up and memory" >&2
 launch=$(wine "$benchdir/launch_bench.exe" "$exe_dos" --runs "$((runs + 2))" | tr -d '\r')
+walk_study=
+if [ -n "$study" ]; then
+  echo "bench: the study of Wine's window queries" >&2
+  walk_study=$(wine "$benchdir/wine_walk_study.exe" --runs "$runs" | tr -d '\r')
+fi
 
 {
   echo "# Holtscan benchmarks"
@@ -70,6 +86,12 @@ launch=$(wine "$benchdir/launch_bench.exe" "$exe_dos" --runs "$((runs + 2))" | t
   echo "| Holtscan.exe | $size | $symbols |"
   echo "| Holtscan.exe, stripped | $stripped_size | |"
   echo "| minimal_list.exe | $minimal_size | |"
+  if [ -n "$walk_study" ]; then
+    echo
+    echo "## Study: Wine's answers to the walk's window queries"
+    echo
+    echo "$walk_study"
+  fi
 } >"$results"
 
 cat "$results"

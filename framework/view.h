@@ -53,7 +53,9 @@ public:
     // without it); false when cancelled or when there is no printer.
     bool DoPreparePrinting(CPrintInfo* info);
 
-    void OnFilePrint();
+    // Print (id ID_FILE_PRINT, with the print dialog) and direct print
+    // (ID_FILE_PRINT_DIRECT, without it).
+    void OnFilePrint(UINT id);
     void OnFilePrintPreview();
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
@@ -92,5 +94,4 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     CListView();
-    bool PreCreateWindow(CREATESTRUCTA& cs) override;
 };

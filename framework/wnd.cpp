@@ -7,7 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/resources.h"
 
 const CRuntimeClass CWnd::kRuntimeClass = MakeRuntimeClass<CWnd, CObject>("CWnd");
 
@@ -163,7 +165,7 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     cs.cy = cy;
     cs.hwndParent = parent;
     cs.hMenu = menuOrId;
-    cs.hInstance = ::GetModuleHandleA(nullptr);
+    cs.hInstance = AfxGetResourceHandle();  // where the window classes are registered
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs))
         return false;
@@ -411,12 +413,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 bool LoadResString(UINT id, std::string& out)
 {
     // Strings live in blocks of 16; read the block directly so any length works.
-    HINSTANCE inst = ::GetModuleHandleA(nullptr);
-    HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA((id >> 4) + 1), MAKEINTRESOURCEA(6) /* RT_STRING */);
-    if (!res)
-        return false;
-    HGLOBAL mem = ::LoadResource(inst, res);
-    const auto* p = static_cast<const WCHAR*>(::LockResource(mem));
+    const auto* p = static_cast<const WCHAR*>(LockResourceData((id >> 4) + 1, RT_STRING));
     if (!p)
         return false;
     for (UINT i = 0; i < (id & 15); ++i)

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fake_list_view.h"
+#include "fuzz/fuzz_check.h"
 #include "listext/text_trim.h"
+#include "tests/unit/fake_list_view.h"
 
 using namespace holtscan;
 
@@ -22,7 +23,7 @@ int Index(FuzzedDataProvider& in)
     return in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 9) : in.ConsumeIntegral<int>();
 }
 
-void SetSomeCell(FuzzListView& view, FuzzedDataProvider& in)
+void SetSomeCell(FakeListView& view, FuzzedDataProvider& in)
 {
     const int row = Index(in);
     const int column = Index(in);
@@ -41,12 +42,12 @@ void SetSomeCell(FuzzListView& view, FuzzedDataProvider& in)
     const std::string shown(TrimTrailing(text));
     FUZZ_CHECK(view.rows[row][column] == shown);
     FUZZ_CHECK(view.m_colWidths[column] ==
-               std::max(widthsBefore[column], FuzzListView::Measure(shown + "WW")));
+               std::max(widthsBefore[column], FakeListView::Measure(shown + "WW")));
 }
 
 // The fill's one call a row: the same rows and widths as AppendRow and a
 // SetCell for each cell would give.
-void AddSomeRow(FuzzListView& view, FuzzedDataProvider& in)
+void AddSomeRow(FakeListView& view, FuzzedDataProvider& in)
 {
     const int count = in.ConsumeIntegralInRange(0, 8);
     std::vector<std::string> texts;
@@ -67,7 +68,7 @@ void AddSomeRow(FuzzListView& view, FuzzedDataProvider& in)
         const std::string shown(c < cells.size() ? TrimTrailing(cells[c]) : std::string_view{});
         FUZZ_CHECK(view.rows[row][c] == shown);
         FUZZ_CHECK(view.m_colWidths[c] ==
-                   (c < cells.size() ? std::max(widthsBefore[c], FuzzListView::Measure(shown + "WW"))
+                   (c < cells.size() ? std::max(widthsBefore[c], FakeListView::Measure(shown + "WW"))
                                      : widthsBefore[c]));
     }
 }
@@ -77,13 +78,13 @@ void AddSomeRow(FuzzListView& view, FuzzedDataProvider& in)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    FuzzListView view;
-    view.setup = [&in](FuzzListView& v) {
+    FakeListView view;
+    view.setup = [&in](FakeListView& v) {
         const int count = in.ConsumeIntegralInRange(0, 6);
         for (int i = 0; i < count; ++i)
             v.AddColumn(in.ConsumeRandomLengthString(16), in.ConsumeIntegral<int>());
     };
-    view.fill = [&in](FuzzListView& v) {
+    view.fill = [&in](FakeListView& v) {
         v.DeleteAllRows();
         const int count = in.ConsumeIntegralInRange(0, 4);
         for (int i = 0; i < count; ++i) {
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
+        view.log.clear();  // only the misuse checks matter here
         switch (in.ConsumeIntegralInRange(0, 11)) {
         case 0:
             if (view.columns.size() < 32)

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fake_list_view.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/unit/fake_list_view.h"
 
 using namespace holtscan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    FuzzListView view;
+    FakeListView view;
     const int count = in.ConsumeIntegralInRange(0, 12);
-    view.setup = [count](FuzzListView& v) {
+    view.setup = [count](FakeListView& v) {
         for (int i = 0; i < count; ++i)
             v.AddColumn(std::string(static_cast<std::size_t>(i), 'x'), i % 3);
     };

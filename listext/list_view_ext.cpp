@@ -7,6 +7,16 @@
 
 const CRuntimeClass CListViewExt::kRuntimeClass = MakeCreatableClass<CListViewExt, CListView>("CListViewExt");
 
+bool CListViewExt::RunsOnWine()
+{
+    // Wine's ntdll exports its version; Windows' does not.
+    static const bool wine = [] {
+        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
 bool CListViewExt::PreCreateWindow(CREATESTRUCTA& cs)
 {
     // Always the report view, several rows selectable, the selection shown
@@ -45,9 +55,18 @@ void CListViewExt::ListDeleteColumn(int index)
 
 int CListViewExt::ListStringWidth(const std::string& text)
 {
-    // LVM_GETSTRINGWIDTHA takes a window DC for every text, four times a row
-    // of the fill; under Wine that was a fifth of a fill. The list measures
-    // the text as UTF-16 of the ANSI code page in its own font, and so is it
+    if (m_textMeasure == TextMeasure::MemoryDc) {
+        if (const std::optional<int> width = MeasureOnMemoryDc(text))
+            return *width;
+    }
+    return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+std::optional<int> CListViewExt::MeasureOnMemoryDc(const std::string& text)
+{
+    // Under Wine LVM_GETSTRINGWIDTHA takes a window DC for every text, four
+    // times a row of the fill: a fifth of a fill. Wine's list measures the
+    // text as UTF-16 of the ANSI code page in its own font, and so is it
     // measured here, on a memory DC that keeps that font selected.
     if (!m_measureFontKnown) {
         m_measureFontKnown = true;
@@ -59,7 +78,7 @@ int CListViewExt::ListStringWidth(const std::string& text)
             m_measureFontSelected.emplace(m_measureDC.get(), m_measureFont);
     }
     if (!m_measureFont || !m_measureDC)
-        return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+        return std::nullopt;
 
     constexpr size_t kShortText = 24;
     constexpr size_t kKnownWidths = 64;
@@ -81,22 +100,27 @@ int CListViewExt::ListStringWidth(const std::string& text)
 
 LRESULT CListViewExt::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The list's font changes with these; its widths are measured anew.
-    if (message == WM_SETFONT || message == WM_SETTINGCHANGE || message == WM_THEMECHANGED)
-        ForgetMeasures();
+    switch (message) {
+    case WM_SETFONT: OnFontMayChange(); break;
+    case WM_SETTINGCHANGE: OnFontMayChange(); break;
+    case WM_THEMECHANGED: OnFontMayChange(); break;
+    case WM_ENDSESSION: OnEndSession(wParam != FALSE); break;
+    default: break;
+    }
     return CListView::WindowProc(message, wParam, lParam);
 }
 
-bool CListViewExt::OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result)
+void CListViewExt::OnFontMayChange()
 {
-    // No one here needs a notice for every row deleted; TRUE spares the
-    // parent one for each row at every refill.
-    if (reflected == WM_REFLECT_BASE + WM_NOTIFY &&
-        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(LVN_DELETEALLITEMS)) {
-        *result = TRUE;
-        return true;
-    }
-    return CListView::OnReflect(reflected, wParam, lParam, result);
+    // The list's font may change with these; its widths are measured anew.
+    ForgetMeasures();
+}
+
+void CListViewExt::OnEndSession(bool ending)
+{
+    // As at the close: the process may be ended before the window goes.
+    if (ending)
+        SaveLayout();
 }
 
 void CListViewExt::ForgetMeasures()

@@ -18,11 +18,13 @@ public:
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
     void OnInitialUpdate() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     // WM_DESTROY: the layout is saved while the columns are still there.
     void OnDestroy() override;
+    // WM_SETFONT, WM_SETTINGCHANGE, WM_THEMECHANGED.
+    void OnFontMayChange();
+    void OnEndSession(bool ending);
 
     int ListInsertColumn(int index, int format, const std::string& title) override;
     void ListDeleteColumn(int index) override;
@@ -42,14 +44,24 @@ protected:
     void ProfileWriteInt(const std::string& section, const std::string& name, int value) override;
     void BaseInitialUpdate() override;
 
+    // How texts are measured. On Windows the list measures them itself
+    // (LVM_GETSTRINGWIDTHA); under Wine, where that is slow, they are
+    // measured as Wine's list measures them, on a DC of our own.
+    enum class TextMeasure { List, MemoryDc };
+    TextMeasure m_textMeasure = RunsOnWine() ? TextMeasure::MemoryDc : TextMeasure::List;
+
 private:
-    // Texts are measured on a memory DC holding the list's font. The font is
-    // asked for again only once the list may have another, and the widths
-    // of the first few short texts (the state cells' among them) are kept
-    // for as long as the font stays.
+    static bool RunsOnWine();
+    // The width in the list's font, or none when the list has no font.
+    std::optional<int> MeasureOnMemoryDc(const std::string& text);
+
+    // Under Wine texts are measured on a memory DC holding the list's font.
+    // The font is asked for again only once the list may have another, and
+    // the widths of the first few short texts (the state cells' among them)
+    // are kept for as long as the font stays.
     // The guard is declared after the DC, so the DC gets its own font back
     // before it is deleted.
-    handles::UniqueMemoryDc m_measureDC;
+    handles::UniqueDc m_measureDC;
     std::optional<handles::SelectObjectGuard> m_measureFontSelected;
     HFONT m_measureFont = nullptr;
     bool m_measureFontKnown = false;

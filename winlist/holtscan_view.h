@@ -22,8 +22,6 @@ public:
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
     void OnListRefresh();
-    // One window's row, as the fill adds it.
-    void AddWindowRow(const holtscan::TitledWindow& window);
 
     // The selection walk with ShowWindow, or with a posted close request.
     void ShowSelectedWindows(int showCmd);
@@ -39,6 +37,7 @@ public:
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     // What the list's scroll bars show: which of them are there, and each
@@ -49,9 +48,12 @@ private:
         std::array<int, 4> horz{};
         bool operator==(const ScrollBars&) const = default;
     };
-    ScrollBars ReadScrollBars() const;
+    ScrollBars ReadScrollBars() const noexcept;
+    class RedrawHold;
 
     void FillRows();
+    // One window's row, as the fill adds it.
+    void AddWindowRow(const holtscan::TitledWindow& window);
     // The drawing held back for the fill given back, with one paint after.
-    void ResumeDrawing(const ScrollBars& before);
+    void ResumeDrawing(const ScrollBars& before) noexcept;
 };

@@ -4,191 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <iterator>
-#include <map>
-#include <numeric>
 #include <string>
 #include <vector>
+
+#include "tests/unit/fake_list_view.h"
 
 namespace holtscan {
 namespace {
 
-using Profile = std::map<std::string, int>;
+using Profile = decltype(FakeListView::profile);
 
-// Models the list control as far as the layout relies on it: 8 px a byte,
-// 13 px for a 'W' (so a missing "WW" shows in every width), and only the
-// low 16 bits of a width kept. Changes and profile reads are logged.
-class FakeView : public ColumnLayout {
+// The shared fake, whose misuses fail the test at hand.
+class FakeView : public FakeListView {
 public:
-    using ColumnLayout::m_colWidths;
-    using ColumnLayout::m_firstUpdate;
-    using ColumnLayout::RunInitialUpdate;
-    using ColumnLayout::SaveLayout;
-
-    struct Column {
-        int format;
-        std::string title;
-        int width = 0;
-    };
-
-    std::vector<Column> columns;
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::uintptr_t> itemData;  // by row
-    std::vector<int> order;
-    std::uint32_t exStyle = 0x1;
-    bool orderReadable = true;
-    bool insertFails = false;
-    Profile profile;
-    std::vector<std::string> log;
-
-    std::function<void(FakeView&)> setup;  // SetupColumns
-    std::function<void(FakeView&)> fill;   // the derived view's update
-
-    static int Measure(const std::string& text)
+    FakeView()
     {
-        int width = 0;
-        for (const char c : text)
-            width += c == 'W' ? 13 : 8;
-        return width;
-    }
-
-    std::vector<int> Widths() const
-    {
-        std::vector<int> widths;
-        for (const Column& c : columns)
-            widths.push_back(c.width);
-        return widths;
-    }
-
-    std::vector<std::string> Column0() const
-    {
-        std::vector<std::string> cells;
-        for (const auto& row : rows)
-            cells.push_back(row.at(0));
-        return cells;
-    }
-
-    void SetupColumns() override
-    {
-        if (setup)
-            setup(*this);
-        else
-            ColumnLayout::SetupColumns();
-    }
-
-protected:
-    int ListInsertColumn(int index, int format, const std::string& title) override
-    {
-        Log("insert column %d format %d %s", index, format, title.c_str());
-        columns.insert(columns.begin() + index, Column{format, title});
-        for (auto& row : rows)
-            row.insert(row.begin() + index, std::string());
-        ResetOrder();
-        return index;
-    }
-    void ListDeleteColumn(int index) override
-    {
-        Log("delete column %d", index);
-        columns.erase(columns.begin() + index);
-        for (auto& row : rows)
-            row.erase(row.begin() + index);
-        ResetOrder();
-    }
-    int ListStringWidth(const std::string& text) override { return Measure(text); }
-    int ListGetColumnWidth(int index) override
-    {
-        Log("get width %d", index);
-        return columns.at(index).width;
-    }
-    void ListSetColumnWidth(int index, int width) override
-    {
-        Log("set width %d %d", index, width);
-        columns.at(index).width = static_cast<std::uint16_t>(width);
-    }
-    bool ListGetColumnOrder(std::vector<int>& out) override
-    {
-        if (!orderReadable)
-            return false;
-        EXPECT_EQ(out.size(), order.size());
-        out = order;
-        return true;
-    }
-    void ListSetColumnOrder(const std::vector<int>& in) override
-    {
-        std::string text = "set order";
-        for (const int i : in)
-            text += " " + std::to_string(i);
-        log.push_back(text);
-        order = in;
-    }
-    int ListItemCount() override { return static_cast<int>(rows.size()); }
-    int ListInsertItem(int index, std::uintptr_t data, const std::string& text) override
-    {
-        if (insertFails)
-            return -1;
-        // Past the last row the control appends.
-        index = std::min(index, static_cast<int>(rows.size()));
-        Log("insert row %d %s", index, text.c_str());
-        rows.insert(rows.begin() + index, std::vector<std::string>(columns.size()));
-        if (!columns.empty())
-            rows[index][0] = text;
-        itemData.insert(itemData.begin() + index, data);
-        return index;
-    }
-    void ListSetItemText(int row, int column, const std::string& text) override
-    {
-        Log("text %d,%d %s", row, column, text.c_str());
-        rows.at(row).at(column) = text;
-    }
-    void ListDeleteAllItems() override
-    {
-        Log("delete all rows");
-        rows.clear();
-        itemData.clear();
-    }
-    std::uint32_t ListGetExtendedStyle() override { return exStyle; }
-    void ListSetExtendedStyle(std::uint32_t style) override
-    {
-        Log("set style 0x%x", static_cast<unsigned>(style));
-        exStyle = style;
-    }
-    void ListLockUpdate(bool lock) override { log.push_back(lock ? "lock" : "unlock"); }
-
-    int ProfileGetInt(const std::string& section, const std::string& name, int def) override
-    {
-        Log("read %s/%s", section.c_str(), name.c_str());
-        const auto it = profile.find(name);
-        return it == profile.end() ? def : it->second;
-    }
-    void ProfileWriteInt(const std::string& section, const std::string& name, int value) override
-    {
-        Log("write %s/%s %d", section.c_str(), name.c_str(), value);
-        profile[name] = value;
-    }
-
-    void BaseInitialUpdate() override
-    {
-        Log("fill");
-        if (fill)
-            fill(*this);
-    }
-
-private:
-    void Log(const char* text) { log.push_back(text); }
-    template <class... Args>
-    void Log(const char* format, Args... args)
-    {
-        char line[200];
-        std::snprintf(line, sizeof line, format, args...);
-        log.push_back(line);
-    }
-    void ResetOrder()
-    {
-        order.resize(columns.size());
-        std::iota(order.begin(), order.end(), 0);
+        onMisuse = [](const std::string& what) { ADD_FAILURE() << "the list misused: " << what; };
     }
 };
 
@@ -200,14 +33,14 @@ int Tracked(const std::string& text)
 
 // A view with the given left-aligned columns whose fill puts the given
 // cells (rows of texts by column index) into the list.
-void Prepare(FakeView& view, std::vector<std::string> titles,
+void Prepare(FakeListView& view, std::vector<std::string> titles,
              std::vector<std::vector<std::string>> cells = {})
 {
-    view.setup = [titles](FakeView& v) {
+    view.setup = [titles](FakeListView& v) {
         for (const auto& title : titles)
             v.AddColumn(title, 0);
     };
-    view.fill = [cells](FakeView& v) {
+    view.fill = [cells](FakeListView& v) {
         v.DeleteAllRows();
         for (const auto& row : cells) {
             const std::vector<std::string_view> texts(row.begin(), row.end());
@@ -216,24 +49,14 @@ void Prepare(FakeView& view, std::vector<std::string> titles,
     };
 }
 
-std::vector<std::string> Matching(const std::vector<std::string>& log, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    for (const auto& line : log) {
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST(ColumnLayout, FirstUpdateLaysOutFillsSizesThenAppliesTheProfile)
 {
     FakeView view;
-    view.setup = [](FakeView& v) {
+    view.setup = [](FakeListView& v) {
         v.AddColumn("Title", 0);
         v.AddColumn("On", 1);
     };
-    view.fill = [](FakeView& v) {
+    view.fill = [](FakeListView& v) {
         v.DeleteAllRows();
         const int r = v.AppendRow();
         v.SetCell(r, 0, "abc");
@@ -377,9 +200,9 @@ TEST(ColumnLayout, AddRowShowsAndMeasuresWhatAppendRowAndSetCellWouldButSendsNoE
             std::snprintf(line, sizeof line, format.c_str(), row);
             texts.push_back(line);
         }
-        EXPECT_EQ(Matching(added.log, "insert row"),
+        EXPECT_EQ(added.Logged("insert row"),
                   std::vector<std::string>{"insert row " + std::to_string(row) + " " + c.inserted});
-        EXPECT_EQ(Matching(added.log, "text"), texts);
+        EXPECT_EQ(added.Logged("text"), texts);
     }
     EXPECT_EQ(added.m_colWidths,
               (std::vector<std::int32_t>{Tracked("Title"), Tracked("Active"), Tracked("C")}));
@@ -434,7 +257,7 @@ TEST(ColumnLayout, EachStoredValueFallsBackOnItsOwn)
             "read ListViewExt/0_width", "read ListViewExt/0_order", "read ListViewExt/1_width",
             "read ListViewExt/1_order", "read ListViewExt/2_width", "read ListViewExt/2_order",
         };
-        EXPECT_EQ(Matching(view.log, "read"), reads);
+        EXPECT_EQ(view.Logged("read"), reads);
     }
 }
 
@@ -477,7 +300,7 @@ TEST(ColumnLayout, SaveWritesTheWidthsAndOrderOnScreen)
         "write ListViewExt/1_width " + std::to_string(Tracked("B")),
         "write ListViewExt/1_order 0",
     };
-    EXPECT_EQ(Matching(view.log, "write"), writes);
+    EXPECT_EQ(view.Logged("write"), writes);
     EXPECT_EQ(view.profile.at("2_width"), 77);
     EXPECT_EQ(view.profile.at("2_order"), 5);
 
@@ -514,9 +337,9 @@ TEST(ColumnLayout, WithoutColumnsTheProfileIsUntouched)
     view.RunInitialUpdate();
     view.SaveLayout();
 
-    EXPECT_TRUE(Matching(view.log, "read").empty());
-    EXPECT_TRUE(Matching(view.log, "write").empty());
-    EXPECT_EQ(Matching(view.log, "set order"), std::vector<std::string>{"set order"});
+    EXPECT_TRUE(view.Logged("read").empty());
+    EXPECT_TRUE(view.Logged("write").empty());
+    EXPECT_EQ(view.Logged("set order"), std::vector<std::string>{"set order"});
     EXPECT_EQ(view.profile, before);
     EXPECT_TRUE(view.columns.empty());
 }

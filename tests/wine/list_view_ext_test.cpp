@@ -5,14 +5,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "framework/registry.h"
 #include "listext/list_view_ext.h"
+#include "winlist/holtscan_view.h"
 
 namespace {
 
@@ -27,7 +30,17 @@ public:
     std::vector<std::vector<std::string>> rows = {{"alpha", "1"}, {"a much longer name  \t", "22"}};
     int fills = 0;
     bool oneCallRows = false;  // the fill's AddRow instead of AppendRow and SetCell
+    int widthAsks = 0;         // LVM_GETSTRINGWIDTHA received
     using CListViewExt::m_colWidths;
+    using CListViewExt::m_textMeasure;
+    using CListViewExt::TextMeasure;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == LVM_GETSTRINGWIDTHA)
+            ++widthAsks;
+        return CListViewExt::WindowProc(message, wParam, lParam);
+    }
 
     void SetupColumns() override
     {
@@ -82,14 +95,17 @@ protected:
 
     // A new view, created and given its first initial update; the window
     // owns the object from then on.
-    SampleListView* NewView(bool oneCallRows = false, std::vector<std::vector<std::string>> rows = {})
+    SampleListView* NewView(bool oneCallRows = false, std::vector<std::vector<std::string>> rows = {},
+                            std::optional<SampleListView::TextMeasure> measure = {})
     {
         auto* view = new SampleListView;
         view->oneCallRows = oneCallRows;
+        if (measure)
+            view->m_textMeasure = *measure;
         if (!rows.empty())
             view->rows = std::move(rows);
-        EXPECT_TRUE(
-            view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        EXPECT_TRUE(view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
+                                   reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
         CWnd::GiveToWindow(std::unique_ptr<SampleListView>(view));
         view->SendMessage(WM_INITIALUPDATE);
         return view;
@@ -208,6 +224,35 @@ TEST_F(ListViewExtTest, DamagedStoredOrderFallsBackToTheNaturalOrder)
     EXPECT_EQ(Width(list, 2), Measure(list, "NoteWW"));
 }
 
+TEST_F(ListViewExtTest, TheListsOwnMeasureAndTheOneOfOurOwnSizeTheColumnsAlike)
+{
+    // Windows' way asks the list for every text; Wine's way, the default
+    // here, never does.
+    using Way = SampleListView::TextMeasure;
+    const std::vector<std::vector<std::string>> rows = {
+        {"alpha", "1"}, {"caf\xE9 cr\xE8me \xA9  \t", "22", "WWWWWWWW"}, {"tab\there", "", ""}};
+    const struct {
+        const char* name;
+        std::optional<Way> measure;
+        bool asksTheList;
+    } cases[] = {
+        {"the list's own", Way::List, true},
+        {"a DC of our own", Way::MemoryDc, false},
+        {"the default under Wine", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleListView* view = NewView(false, rows, c.measure);
+        HWND list = view->m_hWnd;
+        const int asks = view->widthAsks;
+        EXPECT_EQ(Width(list, 0), Measure(list, "caf\xE9 cr\xE8me \xA9WW"));
+        EXPECT_EQ(Width(list, 1), Measure(list, "ValueWW"));
+        EXPECT_EQ(Width(list, 2), Measure(list, "WWWWWWWWWW"));
+        EXPECT_EQ(asks > 0, c.asksTheList);
+        ::DestroyWindow(list);
+    }
+}
+
 // What the list holds, as another program would read it.
 struct Shown {
     std::vector<std::vector<std::string>> cells;
@@ -262,6 +307,49 @@ TEST_F(ListViewExtTest, RowsAddedInOneCallShowWhatAppendRowAndSetCellShow)
     EXPECT_EQ(Read(oneCall->m_hWnd), Read(perCell->m_hWnd));
     EXPECT_EQ(Read(oneCall->m_hWnd).data, (std::vector<LPARAM>{100, 101}));
     EXPECT_EQ(oneCall->m_colWidths, perCell->m_colWidths);
+}
+
+// Counts the rows the list says it deletes, as a list that frees data of
+// its own for each row would see them.
+template <class List>
+class RowDeletionCounter : public List {
+public:
+    int deletedRows = 0;
+    bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (reflected == WM_REFLECT_BASE + WM_NOTIFY &&
+            reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(LVN_DELETEITEM))
+            ++deletedRows;
+        return List::OnReflect(reflected, wParam, lParam, result);
+    }
+};
+
+TEST_F(ListViewExtTest, ARefillTellsTheDerivedListOfEveryRowDeletedButHoltscansViewIsSparedThem)
+{
+    // A parent of the framework's own, which reflects the list's
+    // notifications back to it, as the frame does.
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "ListViewExtTestParent", "reflecting parent", WS_OVERLAPPEDWINDOW, 0, 0,
+                                600, 400, nullptr, nullptr));
+    auto* list = new RowDeletionCounter<SampleListView>;
+    ASSERT_TRUE(list->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, parent.m_hWnd, reinterpret_cast<HMENU>(1)));
+    list->SendMessage(WM_INITIALUPDATE);
+    auto* holtscan = new RowDeletionCounter<CHoltscanView>;
+    ASSERT_TRUE(
+        holtscan->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, parent.m_hWnd, reinterpret_cast<HMENU>(2)));
+    holtscan->SendMessage(WM_INITIALUPDATE);
+    const int listed = static_cast<int>(holtscan->SendMessage(LVM_GETITEMCOUNT));
+    ASSERT_GT(listed, 0);  // at least the titled parent
+    list->deletedRows = 0;
+    holtscan->deletedRows = 0;
+
+    list->SendMessage(WM_INITIALUPDATE);
+    holtscan->OnListRefresh();
+
+    EXPECT_EQ(list->deletedRows, 2);
+    EXPECT_EQ(holtscan->deletedRows, 0);
+    EXPECT_GT(holtscan->SendMessage(LVM_GETITEMCOUNT), 0);
+    parent.DestroyWindow();
 }
 
 }  // namespace
