@@ -113,7 +113,16 @@ std::string CurrentTestName()
 std::string UniqueName(const std::string& stem)
 {
     static std::atomic<int> counter{0};
-    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    // Process ids repeat from one Wine prefix to the next, and test runs of
+    // other trees share /tmp: the time this process first asked tells runs
+    // apart.
+    static const unsigned long started = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return static_cast<unsigned long>(now.QuadPart);  // its low word, in steps of 100 ns
+    }();
+    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(started) + "-" +
+           std::to_string(++counter);
 }
 
 std::string QuoteArgument(const std::string& arg)
