@@ -112,15 +112,15 @@ std::string CurrentTestName()
 
 std::string UniqueName(const std::string& stem)
 {
-    static std::atomic<int> counter{0};
-    // Process ids repeat from one Wine prefix to the next, and test runs of
-    // other trees share /tmp: the time this process first asked tells runs
-    // apart.
-    static const unsigned long started = [] {
+    // Wine numbers processes per prefix, so tests of other checkouts beside
+    // this one (sharing /tmp) can have this process's id; the start time
+    // of this process tells them apart.
+    static const LONGLONG started = [] {
         LARGE_INTEGER now{};
         QueryPerformanceCounter(&now);
-        return static_cast<unsigned long>(now.QuadPart);  // its low word, in steps of 100 ns
+        return now.QuadPart;
     }();
+    static std::atomic<int> counter{0};
     return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(started) + "-" +
            std::to_string(++counter);
 }
