@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "framework/ids.h"
 #include "support/bars.h"
 #include "support/desktop.h"
 #include "support/input.h"
@@ -36,7 +37,7 @@ protected:
         ASSERT_EQ(waited, WAIT_OBJECT_0);
         m_frame = WaitForTopLevel(m_process.Id(), "E2ESampleFrame");
         ASSERT_NE(m_frame, nullptr);
-        m_list = GetDlgItem(m_frame, 59648);
+        m_list = GetDlgItem(m_frame, AFX_IDW_PANE_FIRST);
         m_toolbar = FindChildByClass(m_frame, "ToolbarWindow32");
         m_status = FindChildByClass(m_frame, "msctls_statusbar32");
         ASSERT_TRUE(m_list && m_toolbar && m_status);

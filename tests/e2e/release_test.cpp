@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/listview.h"
 #include "support/process.h"
@@ -251,7 +252,7 @@ TEST(ReleaseProbe, HoltscanStartsAndListsItsOwnWindow)
     HWND list = nullptr;  // made by the frame's creation, after the frame is listed
     ASSERT_TRUE(WaitUntil(
         [&] {
-            list = GetDlgItem(frame, 59648);
+            list = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
             return list && IsWindowVisible(frame) && lv::RowCount(list) > 0;
         },
         Duration(60000)));

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "framework/registry.h"
 #include "winlist/holtscan_view.h"
 
@@ -42,8 +43,8 @@ protected:
         ASSERT_TRUE(m_parent);
         ::ShowWindow(m_parent, SW_SHOWNOACTIVATE);
         m_view = new CHoltscanView;  // the window owns it from here on
-        ASSERT_TRUE(
-            m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        ASSERT_TRUE(m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
+                                     reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
         CWnd::GiveToWindow(std::unique_ptr<CHoltscanView>(m_view));
         m_list = m_view->m_hWnd;
         m_view->SendMessage(WM_INITIALUPDATE);

@@ -267,8 +267,9 @@ protected:
     void SetUp() override
     {
         g_log = {};
-        if (!g_app.m_pMainWnd)
+        if (!g_app.m_pMainWnd) {
             ASSERT_NE(g_app.GetDocTemplate()->OpenDocumentFile(nullptr, true), nullptr);
+        }
         m_frame = g_app.m_pMainWnd->m_hWnd;
         ASSERT_TRUE(::IsWindowEnabled(m_frame));
     }

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/ids.h"
+
 namespace {
 
 constexpr char kFrameClass[] = "HoltscanFrame";
-constexpr int kListId = 59648;  // the view, the frame's one pane
+constexpr int kListId = AFX_IDW_PANE_FIRST;  // the view, the frame's one pane
 constexpr UINT kAskTimeoutMs = 1000;
 
 bool Ask(HWND hwnd, UINT message, DWORD_PTR* result)

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/ids.h"
 #include "support/process.h"
 
 namespace e2e {
 
 constexpr char kFrameClass[] = "HoltscanFrame";
-constexpr int kListId = 59648;  // the view, the frame's one pane
+constexpr int kListId = AFX_IDW_PANE_FIRST;  // the view, the frame's one pane
 
 // One running Holtscan. If the test has failed by the time the object goes, a
 // screenshot is kept; a program still running then is ended.
