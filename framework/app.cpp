@@ -60,21 +60,17 @@ CRecentFileList::CRecentFileList(std::string section, std::string entryFormat, s
 
 void CRecentFileList::Add(const std::string& path)
 {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (::lstrcmpiA(m_entries[i].c_str(), path.c_str()) == 0) {
-            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
-    }
+    Remove(path);
     m_entries.insert(m_entries.begin(), path);
     if (m_entries.size() > m_size)
         m_entries.resize(m_size);
 }
 
-void CRecentFileList::Remove(size_t index)
+void CRecentFileList::Remove(const std::string& path)
 {
-    if (index < m_entries.size())
-        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    std::erase_if(m_entries, [&path](const std::string& entry) {
+        return ::lstrcmpiA(entry.c_str(), path.c_str()) == 0;
+    });
 }
 
 static std::string EntryName(const std::string& format, size_t n)
@@ -165,6 +161,8 @@ UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultV
 
 bool CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
 {
+    if (m_bProfileClosed)
+        return false;
     return registry::WriteDword(GetAppRegistryPath() + "\\" + section, entry, static_cast<DWORD>(value));
 }
 
@@ -179,11 +177,15 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry, co
 
 bool CWinApp::WriteProfileString(const char* section, const char* entry, const char* value)
 {
+    if (m_bProfileClosed)
+        return false;
     return registry::WriteString(GetAppRegistryPath() + "\\" + section, entry, value);
 }
 
 bool CWinApp::DeleteProfileSection(const char* section)
 {
+    if (m_bProfileClosed)
+        return false;
     return registry::DeleteTree(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section);
 }
 
@@ -216,14 +218,18 @@ bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
     case ShellCommand::FileOpen:
         return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
     case ShellCommand::FilePrint:
-    case ShellCommand::FilePrintTo:
+    case ShellCommand::FilePrintTo: {
         m_nCmdShow = SW_HIDE;
+        // Whatever stopped the print has said so; the exit code tells as well.
+        const UINT jobsBefore = m_nPrintJobsDone;
         if (OpenDocumentFile(info.m_strFileName.c_str()) && m_pMainWnd) {
             if (info.m_nShellCommand == ShellCommand::FilePrintTo)
                 CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         }
+        m_bPrintFailed = m_nPrintJobsDone == jobsBefore;
         return false;
+    }
     case ShellCommand::AppUnregister: {
         std::vector<std::string> keysLeft;
         const bool removed = Unregister(keysLeft);
@@ -314,9 +320,11 @@ void CWinApp::OnOpenRecentFile(UINT id)
     const size_t index = id - ID_FILE_MRU_FILE1;
     if (index >= m_pRecentFileList->Entries().size())
         return;
+    // The failure's message box runs other commands meanwhile, which may
+    // reorder the list: the entry that goes is found again by its path.
     const std::string path = m_pRecentFileList->Entries()[index];
     if (!OpenDocumentFile(path.c_str()))
-        m_pRecentFileList->Remove(index);
+        m_pRecentFileList->Remove(path);
 }
 
 namespace {
@@ -334,9 +342,10 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
     // Each part is tried even when one before it stayed, so that as much
     // goes as can; every key that stayed is named.
     const auto remove = [&keysLeft](HKEY root, const std::string& path) {
-        std::string failed;
-        if (!registry::DeleteTree(root, path, &failed))
-            keysLeft.push_back(RootName(root) + "\\" + failed);
+        std::vector<std::string> stayed;
+        if (!registry::DeleteTree(root, path, &stayed))
+            for (const std::string& key : stayed)
+                keysLeft.push_back(RootName(root) + "\\" + key);
     };
     std::string typeId;
     if (CDocTemplate* tmpl = GetDocTemplate())
@@ -345,9 +354,11 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
         remove(HKEY_CLASSES_ROOT, typeId);
     if (!m_pszRegistryKey.empty()) {
         remove(HKEY_CURRENT_USER, GetAppRegistryPath());
+        // The vendor's key may hold other programs' settings: it goes only
+        // when nothing is left under it.
         const std::string company = "Software\\" + m_pszRegistryKey;
-        if (!registry::HasSubkeys(HKEY_CURRENT_USER, company))
-            remove(HKEY_CURRENT_USER, company);
+        if (registry::DeleteKeyIfEmpty(HKEY_CURRENT_USER, company) == registry::EmptyKeyDeletion::Stayed)
+            keysLeft.push_back(RootName(HKEY_CURRENT_USER) + "\\" + company);
     }
     m_bUnregisterFailed = !keysLeft.empty();
     return !m_bUnregisterFailed;
@@ -357,13 +368,32 @@ int CWinApp::ExitInstance()
 {
     if (m_bUnregisterFailed)
         return kUnregisterFailedExitCode;
-    if (!m_bUnregistered) {
-        if (m_pRecentFileList)
-            m_pRecentFileList->WriteList();
-        if (m_nNumPreviewPages != 0)
-            WriteProfileInt("Settings", "PreviewPages", static_cast<int>(m_nNumPreviewPages));
-    }
+    if (!m_bUnregistered)
+        SaveStdProfileSettings();
+    if (m_bPrintFailed)
+        return kPrintFailedExitCode;
     return static_cast<int>(m_msgCur.wParam);
+}
+
+void CWinApp::SaveStdProfileSettings()
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
+    if (m_nNumPreviewPages != 0)
+        WriteProfileInt("Settings", "PreviewPages", static_cast<int>(m_nNumPreviewPages));
+}
+
+void CWinApp::OnEndSession()
+{
+    if (m_bProfileClosed)
+        return;
+    // The views store now what they would store as they are destroyed.
+    for (auto& t : m_templates)
+        if (CDocument* doc = t->GetOnlyDocument())
+            for (CView* view : doc->Views())
+                view->SendMessage(WM_ENDSESSION, TRUE);
+    SaveStdProfileSettings();
+    m_bProfileClosed = true;
 }
 
 bool CWinApp::IsIdleMessage(const MSG& msg)

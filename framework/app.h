@@ -25,7 +25,8 @@ class CRecentFileList {
 public:
     CRecentFileList(std::string section, std::string entryFormat, size_t size);
     void Add(const std::string& path);
-    void Remove(size_t index);
+    // Removes the entry for that path, in any case of letters.
+    void Remove(const std::string& path);
     const std::vector<std::string>& Entries() const { return m_entries; }
     void ReadList();
     void WriteList();
@@ -52,6 +53,8 @@ public:
     CPrinterSettings m_printerSettings;  // the printer chosen in Print Setup
     bool m_bUnregistered = false;        // set by the unregister command line
     bool m_bUnregisterFailed = false;    // and a key of it stayed
+    UINT m_nPrintJobsDone = 0;           // print jobs that came out whole
+    bool m_bPrintFailed = false;         // the command line's print did not come out
 
     // Runs before InitInstance at start-up; nothing here needs it yet.
     virtual bool InitApplication() { return true; }
@@ -97,6 +100,18 @@ public:
     bool Unregister(std::vector<std::string>& keysLeft);
     // The exit code of an unregistration that left a key behind.
     static constexpr int kUnregisterFailedExitCode = 1;
+    // The exit code of a print from the command line that did not come out:
+    // no printer, a printer that is not there, a file that cannot be opened.
+    static constexpr int kPrintFailedExitCode = 1;
+
+    // Writes the recent-file list and the preview page count.
+    void SaveStdProfileSettings();
+    // The log-on ends and the process may be ended as soon as this returns:
+    // what an orderly close stores is stored now, and the profile then
+    // takes no more writes, so a close that still follows stores nothing
+    // twice. Nothing is closed: a dialog of ours may be up, its caller
+    // still using the frame.
+    void OnEndSession();
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
@@ -106,6 +121,7 @@ private:
     bool IsIdleMessage(const MSG& msg);
     void TouchAppKey();
     bool m_appKeyTouched = false;
+    bool m_bProfileClosed = false;  // by the session's end
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     POINT m_ptLastMouse{-1, -1};
     UINT m_nLastMouseMsg = 0;
@@ -114,7 +130,8 @@ private:
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetResourceHandle();
 // A modal message box with the application's name as its caption, owned
-// by the active window.
+// by the active window. helpId stays because the link opener's report
+// passes one (0); the program has no help to show.
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 

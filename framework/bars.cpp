@@ -12,6 +12,7 @@
 #include "framework/frame.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/resources.h"
 #include "framework/toolbar_wrap.h"
 
 const CRuntimeClass CControlBar::kRuntimeClass = MakeRuntimeClass<CControlBar, CWnd>("CControlBar");
@@ -32,7 +33,7 @@ public:
     }
     void Enable(bool on) override
     {
-        m_bEnableChanged = true;
+        CCmdUI::Enable(on);
         const bool now = ::SendMessageA(m_toolbar, TB_ISBUTTONENABLED, m_nID, 0) != 0;
         if (now != on)
             ::SendMessageA(m_toolbar, TB_ENABLEBUTTON, m_nID, MAKELPARAM(on ? TRUE : FALSE, 0));
@@ -57,7 +58,7 @@ public:
     }
     void Enable(bool on) override
     {
-        m_bEnableChanged = true;
+        CCmdUI::Enable(on);
         m_on = on;
     }
 
@@ -207,6 +208,8 @@ CToolBar::~CToolBar()
 
 bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id)
 {
+    // The main frame's call names its borders and asks for none: the bar
+    // has no borders to add beyond those of its style.
     (void)borders;
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
@@ -229,12 +232,9 @@ bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
 
 bool CToolBar::LoadToolBar(UINT resourceId)
 {
-    HINSTANCE inst = AfxGetResourceHandle();
-    HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA(resourceId), MAKEINTRESOURCEA(kToolbarResourceType));
-    if (!res)
-        return false;
-    const DWORD bytes = ::SizeofResource(inst, res);
-    const auto* words = static_cast<const WORD*>(::LockResource(::LoadResource(inst, res)));
+    DWORD bytes = 0;
+    const auto* words = static_cast<const WORD*>(
+        LockResourceData(resourceId, MAKEINTRESOURCEA(kToolbarResourceType), &bytes));
     if (!words || bytes < 8 || words[0] != 1)
         return false;
     const WORD count = words[3];
@@ -243,7 +243,8 @@ bool CToolBar::LoadToolBar(UINT resourceId)
     std::vector<UINT> ids(words + 4, words + 4 + count);
 
     // Black, greys and white follow the current button colours.
-    handles::UniqueBitmap bitmap(::CreateMappedBitmap(inst, static_cast<INT_PTR>(resourceId), 0, nullptr, 0));
+    handles::UniqueBitmap bitmap(
+        ::CreateMappedBitmap(AfxGetResourceHandle(), static_cast<INT_PTR>(resourceId), 0, nullptr, 0));
     if (!bitmap)
         return false;
     m_hbmImageWell = std::move(bitmap);

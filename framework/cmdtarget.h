@@ -22,6 +22,7 @@ public:
     bool m_bEnableChanged = false;
     bool m_bEnabled = true;
 
+    // Overrides show the state, then call this, which the lookup reads.
     virtual void Enable(bool on = true)
     {
         m_bEnableChanged = true;
@@ -71,7 +72,9 @@ constexpr CommandEntry<T> CommandRange(UINT first, UINT last, void (std::type_id
 {
     return {first, last, nullptr, update, handler};
 }
-// Items that only show a state (status-bar indicators): updated, never run.
+// An entry with an update handler and nothing to run: it shows a state (the
+// status bar's key indicators) or keeps a command that a later entry runs
+// disabled while it says so.
 template <class T>
 constexpr CommandEntry<T> CommandUpdateRange(UINT first, UINT last,
                                              void (std::type_identity_t<T>::*update)(CCmdUI&))
@@ -79,11 +82,15 @@ constexpr CommandEntry<T> CommandUpdateRange(UINT first, UINT last,
     return {first, last, nullptr, update, nullptr};
 }
 
-// Looks id up in target's table. Updating: the update handler, or enabled
-// when there is a handler but no update handler. Running: the first entry
-// with a handler runs it, unless its update handler says that the command
-// is disabled now (its item may have greyed since it was shown); either
-// way the command has found its target.
+// Looks id up in target's table; running (ui null) and updating (ui set)
+// take the same path, so that a command shown disabled never runs and one
+// shown enabled finds its handler. An entry's update handler is asked
+// first: disabled there, the command has found its target, greyed and not
+// run (its item may have greyed since it was shown). Otherwise the first
+// entry with a handler runs it, or is enabled when it has no update
+// handler; an entry that only updates passes the command on to the next
+// entry or target, and a command that nobody runs is still greyed where
+// the caller asks for that.
 template <class T>
 bool DispatchCommand(std::type_identity_t<T>* target, std::span<const CommandEntry<T>> table, UINT id,
                      CCmdUI* ui)
@@ -92,23 +99,25 @@ bool DispatchCommand(std::type_identity_t<T>* target, std::span<const CommandEnt
         if (id < e.first || id > e.last)
             continue;
         const bool runs = e.handler || e.rangeHandler;
-        if (ui) {
-            if (e.update)
-                (target->*e.update)(*ui);
-            else if (runs)
-                ui->Enable(true);
-            else
-                continue;
-            return true;
-        }
-        if (!runs)
-            continue;
         if (e.update) {
             CCmdUI state;
             state.m_nID = id;
-            (target->*e.update)(state);
-            if (!state.m_bEnabled)
+            CCmdUI& asked = ui ? *ui : state;
+            const bool changedBefore = asked.m_bEnableChanged;
+            asked.m_bEnableChanged = false;
+            (target->*e.update)(asked);
+            if (asked.m_bEnableChanged && !asked.m_bEnabled)
                 return true;
+            if (!runs) {
+                // Enabled here, which is not a handler yet.
+                asked.m_bEnableChanged = changedBefore;
+                continue;
+            }
+        }
+        if (ui) {
+            if (!e.update)
+                ui->Enable(true);
+            return true;
         }
         if (e.handler)
             (target->*e.handler)();

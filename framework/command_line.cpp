@@ -27,10 +27,6 @@ void ApplyFlag(std::string_view name, CommandLineInfo& info)
         info.m_nShellCommand = ShellCommand::AppUnregister;
     } else if (EqualsNoCase(name, "Embedding")) {
         info.m_bRunEmbedded = true;
-        info.m_bShowSplash = false;
-    } else if (EqualsNoCase(name, "Automation")) {
-        info.m_bRunAutomated = true;
-        info.m_bShowSplash = false;
     }
 }
 

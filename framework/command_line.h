@@ -15,9 +15,7 @@ struct CommandLineInfo {
     std::string m_strPrinterName;
     std::string m_strDriverName;
     std::string m_strPortName;
-    bool m_bRunEmbedded = false;
-    bool m_bRunAutomated = false;
-    bool m_bShowSplash = true;
+    bool m_bRunEmbedded = false;  // started by OLE: unregistering shows nothing
 };
 
 // args are the parameters after the program name, as the C runtime split
@@ -25,8 +23,9 @@ struct CommandLineInfo {
 // "p", "pt" and "dde" are compared exactly, other names without regard to
 // case; unknown flags are ignored. The first other parameter is the file
 // name; after "pt" the next three are printer, driver and port, wherever
-// the flag stands. A non-empty file name turns FileNew into FileOpen;
-// Embedding and Automation also turn the splash off.
+// the flag stands. A non-empty file name turns FileNew into FileOpen.
+// Automation, like any flag not named here, changes nothing: the program
+// offers no OLE.
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace holtscan

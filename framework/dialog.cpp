@@ -2,6 +2,8 @@
 #include "framework/dialog.h"
 
 #include "framework/app.h"
+#include "framework/handles.h"
+#include "framework/resources.h"
 
 const CRuntimeClass CDialog::kRuntimeClass = MakeRuntimeClass<CDialog, CWnd>("CDialog");
 const CRuntimeClass CStatic::kRuntimeClass = MakeRuntimeClass<CStatic, CWnd>("CStatic");
@@ -14,8 +16,9 @@ const CommandEntry<CDialog> kDialogCommands[] = {
     Command<CDialog>(IDCANCEL, &CDialog::OnCancel),
 };
 
-// Dialog messages are handled in the window procedure; this one only lets
-// WM_INITDIALOG's focus choice through.
+// Every message of the dialog reaches our window procedure first, which
+// answers WM_INITDIALOG itself; what it passes on, the system's dialog
+// procedure offers here, and this leaves all of it to the system.
 INT_PTR CALLBACK NullDialogProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
@@ -35,22 +38,22 @@ bool CDialog::OnCmdMsg(UINT id, CCmdUI* ui)
     return DispatchCommand<CDialog>(this, kDialogCommands, id, ui);
 }
 
-bool CDialog::UpdateData(bool saveAndValidate)
+bool CDialog::UpdateData()
 {
-    CDataExchange dx(this, saveAndValidate);
+    CDataExchange dx(this);
     DoDataExchange(&dx);
     return true;
 }
 
 bool CDialog::OnInitDialog()
 {
-    UpdateData(false);
+    UpdateData();
     return true;
 }
 
 void CDialog::OnOK()
 {
-    if (UpdateData(true))
+    if (UpdateData())
         EndDialog(IDOK);
 }
 
@@ -76,10 +79,7 @@ bool CDialog::PreTranslateMessage(MSG* msg)
 INT_PTR CDialog::DoModal()
 {
     HINSTANCE inst = AfxGetResourceHandle();
-    HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA(m_nIDHelp), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
-    if (!res)
-        return -1;
-    auto* tmpl = static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(inst, res)));
+    const auto* tmpl = static_cast<const DLGTEMPLATE*>(LockResourceData(m_nIDHelp, RT_DIALOG));
     if (!tmpl)
         return -1;
 
@@ -91,7 +91,6 @@ INT_PTR CDialog::DoModal()
         owner = ::GetActiveWindow();
     if (owner)
         owner = ::GetAncestor(owner, GA_ROOT);
-    const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
 
     m_bModalDone = false;
     m_nModalResult = -1;
@@ -101,8 +100,16 @@ INT_PTR CDialog::DoModal()
     if (!hwnd)
         return -1;
 
-    if (ownerWasEnabled)
-        ::EnableWindow(owner, FALSE);
+    // However the loop ends, a throw included: the owner is enabled again
+    // before the dialog goes, so that it takes the activation back.
+    handles::EnableWindowGuard ownerOff(owner, false);
+    const handles::ScopeExit end([&] {
+        ownerOff.Restore();
+        if (owner && ::GetActiveWindow() == hwnd)
+            ::SetActiveWindow(owner);
+        if (m_hWnd == hwnd)  // not destroyed with its owner meanwhile
+            ::DestroyWindow(hwnd);
+    });
     ShowWindow(SW_SHOW);
 
     MSG msg;
@@ -128,23 +135,24 @@ INT_PTR CDialog::DoModal()
         }
     }
 
-    if (ownerWasEnabled)
-        ::EnableWindow(owner, TRUE);
-    if (owner && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(owner);
-    if (m_hWnd)
-        ::DestroyWindow(m_hWnd);
     return m_nModalResult;
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG: CenterOverOwner(); return OnInitDialog();
+    case WM_INITDIALOG: return OnInitDialogMessage();
     case WM_CLOSE: OnCancel(); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CDialog::OnInitDialogMessage()
+{
+    CenterOverOwner();
+    // True asks the system to put the focus on the first control.
+    return OnInitDialog();
 }
 
 void CDialog::CenterOverOwner()
@@ -198,16 +206,4 @@ void CToolTipCtrl::UpdateTipText(const std::string& text, CWnd* wnd, UINT id)
 void CToolTipCtrl::RelayEvent(MSG* msg)
 {
     SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
-}
-
-std::string CToolTipCtrl::GetText(CWnd* wnd, UINT id) const
-{
-    char buf[1024] = "";
-    TTTOOLINFOA ti{};
-    ti.cbSize = TTTOOLINFOA_V1_SIZE;
-    ti.hwnd = wnd->m_hWnd;
-    ti.uId = id;
-    ti.lpszText = buf;
-    SendMessage(TTM_GETTEXTA, sizeof buf, reinterpret_cast<LPARAM>(&ti));
-    return buf;
 }

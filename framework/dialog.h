@@ -13,12 +13,12 @@
 
 class CDialog;
 
-// One pass of data exchange between a dialog and its members.
+// One pass of data exchange between a dialog and its members. Controls are
+// the only members exchanged, bound alike in either direction.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dlg, bool saveAndValidate) : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
+    explicit CDataExchange(CDialog* dlg) : m_pDlgWnd(dlg) {}
     CDialog* m_pDlgWnd;
-    bool m_bSaveAndValidate;
 };
 
 // Binds dialog control id to control on the first exchange; later
@@ -40,7 +40,8 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
-    bool UpdateData(bool saveAndValidate = true);
+    // One data exchange; the same both ways, since only controls are bound.
+    bool UpdateData();
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     bool PreTranslateMessage(MSG* msg) override;
@@ -49,6 +50,8 @@ public:
 protected:
     // A template at 0, 0 asks to be centred over its owner.
     void CenterOverOwner();
+    // WM_INITDIALOG: centred first, then the dialog's own initialisation.
+    LRESULT OnInitDialogMessage();
 
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
@@ -72,7 +75,6 @@ public:
     bool AddTool(CWnd* wnd, const std::string& text, const RECT* rect, UINT id);
     void UpdateTipText(const std::string& text, CWnd* wnd, UINT id);
     void RelayEvent(MSG* msg);
-    std::string GetText(CWnd* wnd, UINT id) const;
 };
 
 // A font made from a LOGFONT, freed with the object.
@@ -83,9 +85,7 @@ public:
         m_font.reset(::CreateFontIndirectA(lf));
         return m_font ? TRUE : FALSE;
     }
-    void DeleteObject() { m_font.reset(); }
     HFONT GetSafeHandle() const { return m_font.get(); }
-    operator HFONT() const { return m_font.get(); }
 
 private:
     handles::UniqueFont m_font;

@@ -22,13 +22,11 @@ const CommandEntry<CDocument> kDocumentCommands[] = {
 // The system's words for the last error, without the trailing line break.
 std::string LastErrorText(DWORD error)
 {
-    char* text = nullptr;
+    handles::UniqueLocal text;
     ::FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string s = text ? text : "";
-    if (text)
-        ::LocalFree(text);
+        error, 0, reinterpret_cast<char*>(text.put()), 0, nullptr);
+    std::string s = text ? static_cast<const char*>(text.get()) : "";
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
         s.pop_back();
     return s;
@@ -96,7 +94,7 @@ bool CDocument::OnOpenDocument(const char* path)
     DeleteContents();
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-        CArchive ar(file.get());
+        CArchive ar;
         Serialize(ar);
     }
     SetModifiedFlag(false);
@@ -218,7 +216,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     std::unique_ptr<CFrameWnd> frame(static_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
     if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
         return nullptr;
-    return frame.release();
+    return CWnd::GiveToWindow(std::move(frame));
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, bool makeVisible)
@@ -293,7 +291,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisib
         if (!doc->OnOpenDocument(path)) {
             // A new frame goes again; an existing document stays as it was.
             if (created) {
-                doc->m_bAutoDelete = false;
                 frame->DestroyWindow();
                 m_pOnlyDoc.reset();
             }

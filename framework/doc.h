@@ -18,11 +18,7 @@ class CDocTemplate;
 
 // What Serialize reads from: the file being opened. Documents are never
 // written, so an archive only ever loads.
-class CArchive {
-public:
-    explicit CArchive(HANDLE file) : m_hFile(file) {}
-    HANDLE m_hFile;
-};
+class CArchive {};
 
 struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;

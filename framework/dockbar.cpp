@@ -9,6 +9,7 @@
 #include "framework/frame.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/resources.h"
 
 const CRuntimeClass CDockBar::kRuntimeClass = MakeRuntimeClass<CDockBar, CControlBar>("CDockBar");
 const CRuntimeClass CMiniDockFrameWnd::kRuntimeClass =
@@ -30,26 +31,6 @@ HBRUSH DitherBrush()
         return handles::UniqueBrush(::CreatePatternBrush(bitmap.get()));
     }();
     return dither.get();
-}
-
-// Registers a plain window class of this module once; its messages go to
-// the bound object.
-bool RegisterOnce(const char* name, UINT style, HBRUSH background)
-{
-    HINSTANCE inst = ::GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (::GetClassInfoExA(inst, name, &wc))
-        return true;
-    wc = WNDCLASSEXA{};
-    wc.cbSize = sizeof wc;
-    wc.style = style;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = inst;
-    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.hbrBackground = background;
-    wc.lpszClassName = name;
-    return ::RegisterClassExA(&wc) != 0;
 }
 
 LONG Width(const RECT& r)
@@ -81,7 +62,7 @@ POINT ClampInto(POINT offset, SIZE size)
 
 bool CDockBar::Create(CFrameWnd* frame, DWORD align, UINT id)
 {
-    if (!RegisterOnce(kDockBarClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+    if (!RegisterWindowClass(kDockBarClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
     m_dwStyle = align & CBRS_ALIGN_ANY;
     m_pDockSite = frame;
@@ -189,7 +170,7 @@ LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CMiniDockFrameWnd::Create(CFrameWnd* frame, CControlBar* bar)
 {
-    if (!RegisterOnce(kMiniFrameClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+    if (!RegisterWindowClass(kMiniFrameClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
     m_pDockSite = frame;
     m_pBar = bar;
@@ -295,7 +276,7 @@ LRESULT CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hit)
 void CMiniDockFrameWnd::OnClose()
 {
     // The close box hides the bar; View > Toolbar brings it back here.
-    m_pDockSite->ShowControlBar(m_pBar, false, false);
+    m_pDockSite->ShowControlBar(m_pBar, false);
 }
 
 void CMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO& info)
@@ -357,12 +338,12 @@ CDragFrame::~CDragFrame()
 void CDragFrame::Show(const RECT& rect, int thickness, HWND owner)
 {
     if (!m_sides[0]) {
-        if (!RegisterOnce(kDragFrameClass, 0, DitherBrush()))
+        if (!RegisterWindowClass(kDragFrameClass, 0, DitherBrush()))
             return;
         for (HWND& side : m_sides)
             side = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT,
                                      kDragFrameClass, nullptr, WS_POPUP | WS_DISABLED, 0, 0, 0, 0, owner,
-                                     nullptr, ::GetModuleHandleA(nullptr), nullptr);
+                                     nullptr, AfxGetResourceHandle(), nullptr);
     }
     const int t = thickness;
     const RECT sides[4] = {
@@ -443,9 +424,10 @@ void CDockContext::StartResize(UINT hit, POINT screen)
 
 bool CDockContext::Track()
 {
-    HWND capture =
+    HWND window =
         m_pBar->IsFloating() && m_pBar->m_pMiniFrame ? m_pBar->m_pMiniFrame->m_hWnd : m_pBar->m_hWnd;
-    ::SetCapture(capture);
+    // Released however the drag ends, a throw from a step of it included.
+    const handles::SetCaptureGuard capture(window);
     bool done = false;
     bool dropped = false;
     while (!done) {
@@ -454,7 +436,7 @@ bool CDockContext::Track()
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (::GetCapture() != capture)
+        if (!capture.Holds())
             break;  // someone else took the mouse: the drag is off
         switch (msg.message) {
         case WM_LBUTTONUP:
@@ -480,8 +462,6 @@ bool CDockContext::Track()
         default: ::DispatchMessageA(&msg); break;
         }
     }
-    if (::GetCapture() == capture)
-        ::ReleaseCapture();
     return dropped;
 }
 

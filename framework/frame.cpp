@@ -9,6 +9,7 @@
 #include "framework/bars.h"
 #include "framework/doc.h"
 #include "framework/ids.h"
+#include "framework/resources.h"
 #include "framework/view.h"
 
 const CRuntimeClass CFrameWnd::kRuntimeClass = MakeRuntimeClass<CFrameWnd, CWnd>("CFrameWnd");
@@ -25,7 +26,7 @@ public:
     }
     void Enable(bool on) override
     {
-        m_bEnableChanged = true;
+        CCmdUI::Enable(on);
         ::EnableMenuItem(m_menu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     }
     void SetCheck(int check) override
@@ -55,25 +56,14 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     m_strTitle = docString.substr(0, docString.find('\n'));
 
     const std::string className = (AfxGetApp() ? AfxGetApp()->m_pszAppName : std::string("Afx")) + "Frame";
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (!::GetClassInfoExA(inst, className.c_str(), &wc)) {
-        wc = WNDCLASSEXA{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = inst;
-        wc.hIcon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
-        // Shared, like LoadIcon's: the system keeps both for the class.
-        wc.hIconSm = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
-                                                     ::GetSystemMetrics(SM_CXSMICON),
-                                                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-        wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = className.c_str();
-        if (!::RegisterClassExA(&wc))
-            return false;
-    }
+    // Shared, like LoadIcon's: the system keeps both for the class.
+    const HICON icon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
+    const auto smallIcon = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
+                                                           ::GetSystemMetrics(SM_CXSMICON),
+                                                           ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    if (!RegisterWindowClass(className.c_str(), CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon,
+                             smallIcon))
+        return false;
 
     // Ours until a window holds it as its menu bar; the window then
     // destroys it with itself, also when its creation fails half way.
@@ -126,7 +116,9 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
     if (!owned->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context))
         return nullptr;
-    CView* view = owned.release();
+    CView* view = CWnd::GiveToWindow(std::move(owned));
+    if (!view)
+        return nullptr;
     // The view draws the sunken edge now, inside the bars: the frame's own
     // would put the bars in it too.
     if (view->GetExStyle() & WS_EX_CLIENTEDGE) {
@@ -294,9 +286,8 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT where)
     RedrawBars();
 }
 
-void CFrameWnd::ShowControlBar(CControlBar* bar, bool show, bool delay)
+void CFrameWnd::ShowControlBar(CControlBar* bar, bool show)
 {
-    (void)delay;
     bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
     if (bar->IsFloating() && bar->m_pMiniFrame) {
         // A floating bar comes back in its window, where that was.
@@ -478,7 +469,7 @@ void CFrameWnd::ActivateFrame(int cmdShow)
 void CFrameWnd::OnBarCheck(UINT id)
 {
     if (CControlBar* bar = GetControlBar(id))
-        ShowControlBar(bar, !bar->IsVisible(), false);
+        ShowControlBar(bar, !bar->IsVisible());
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI& ui)
@@ -587,10 +578,12 @@ void CFrameWnd::OnClose()
             return;
         ShowWindow(SW_HIDE);
         app->CloseAllDocuments(false);
-        // Closing the documents destroyed this frame and deleted this
-        // object with it, unless it had no document.
-        if (!app->m_pMainWnd)
-            return;
+        // Closing the documents deleted them, and as a rule this frame with
+        // their views. A main frame that none of them destroyed still goes,
+        // and touches no document: its own is gone.
+        if (CWnd* main = app->m_pMainWnd)
+            main->DestroyWindow();
+        return;
     }
     if (doc)
         doc->OnCloseDocument();
@@ -719,7 +712,16 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case WM_NCDESTROY: OnNcDestroy(); break;
+    case WM_QUERYENDSESSION: return TRUE;  // the document is never modified: nothing to ask
+    case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::OnEndSession(bool ending)
+{
+    CWinApp* app = AfxGetApp();
+    if (ending && app && app->m_pMainWnd == this)
+        app->OnEndSession();
 }

@@ -56,7 +56,7 @@ public:
     // Floats the bar in its tool window with the window's top-left there.
     void FloatControlBar(CControlBar* bar, POINT where);
     // Hides or shows a bar where it is, docked or floating.
-    void ShowControlBar(CControlBar* bar, bool show, bool delay);
+    void ShowControlBar(CControlBar* bar, bool show);
     CControlBar* GetControlBar(UINT id) const;
     CDockBar* GetDockBar(UINT id) const;
     // The dock site a bar being dragged would land in: the first whose strip
@@ -86,7 +86,6 @@ public:
     virtual bool OnFrameCmdMsg(UINT id, CCmdUI* ui);
     bool PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool DeletesWithWindow() const override { return true; }
 
     // View > Toolbar and View > Status Bar.
     void OnBarCheck(UINT id);
@@ -115,6 +114,8 @@ protected:
     void OnHotItemChange(const NMTBHOTITEM& hot);
     void OnIdleUpdateCmdUI();
     void OnNcDestroy();
+    // WM_ENDSESSION: ending is false when the session goes on after all.
+    void OnEndSession(bool ending);
     // Repaints the client area after a bar docked, floated, hid or showed.
     void RedrawBars();
 

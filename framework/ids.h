@@ -38,7 +38,6 @@
 #define AFX_IDW_DOCKBAR_LEFT 59420
 #define AFX_IDW_DOCKBAR_RIGHT 59421
 #define AFX_IDW_DOCKBAR_BOTTOM 59422
-#define AFX_IDW_DOCKBAR_FLOAT 59423
 #define AFX_IDW_PANE_FIRST 59648  // the frame's one view
 #define AFX_IDW_PANE_SAVE 0xEA21  // the view's id while the print preview holds its pane
 

@@ -7,6 +7,7 @@
 #include "framework/bars.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/resources.h"
 
 const CRuntimeClass CPreviewView::kRuntimeClass = MakeRuntimeClass<CPreviewView, CView>("CPreviewView");
 
@@ -25,24 +26,6 @@ std::string PreviewClassName()
 {
     CWinApp* app = AfxGetApp();
     return (app ? app->m_pszAppName : std::string("Afx")) + "Preview";
-}
-
-bool RegisterPreviewClass()
-{
-    const std::string name = PreviewClassName();
-    HINSTANCE inst = AfxGetResourceHandle();
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (::GetClassInfoExA(inst, name.c_str(), &wc))
-        return true;
-    wc = WNDCLASSEXA{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = inst;
-    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.lpszClassName = name.c_str();
-    return ::RegisterClassExA(&wc) != 0;
 }
 
 // The paper in the printer's device units, and where its printable part
@@ -89,7 +72,8 @@ CPreviewView::~CPreviewView()
 bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
 {
     CFrameWnd* frame = printView->GetParentFrame();
-    if (!frame || !info || !info->m_printerDc || !RegisterPreviewClass())
+    if (!frame || !info || !info->m_printerDc ||
+        !RegisterWindowClass(PreviewClassName().c_str(), CS_HREDRAW | CS_VREDRAW, nullptr))
         return false;
 
     RECT rc{};
@@ -103,7 +87,7 @@ bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     if (!owned->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
                          rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr))
         return false;
-    CPreviewView* preview = owned.release();
+    CPreviewView* preview = CWnd::GiveToWindow(std::move(owned));
     preview->CreateButtons();
 
     // The preview takes the view's place as the frame's pane.
@@ -112,7 +96,7 @@ bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     ::SetWindowLongPtrA(preview->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
     if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR); bar && bar->IsVisible()) {
         preview->m_bToolBarWasVisible = true;
-        frame->ShowControlBar(bar, false, false);
+        frame->ShowControlBar(bar, false);
     }
     frame->RecalcLayout();
     frame->SetMessageText(AFX_IDS_IDLEMESSAGE);  // no prompt of a button now hidden
@@ -171,7 +155,7 @@ void CPreviewView::OnPreviewClose()
 
     if (showToolBar)
         if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR))
-            frame->ShowControlBar(bar, true, false);
+            frame->ShowControlBar(bar, true);
     frame->RecalcLayout();
     if (view && ::GetActiveWindow() == frame->m_hWnd)
         view->SetFocus();

@@ -33,12 +33,12 @@ HGLOBAL CopyGlobal(HGLOBAL source)
     handles::UniqueGlobal copy(::GlobalAlloc(GMEM_MOVEABLE, size));
     if (!copy)
         return nullptr;
-    void* to = ::GlobalLock(copy.get());
-    void* from = ::GlobalLock(source);
-    if (to && from)
-        ::CopyMemory(to, from, size);
-    ::GlobalUnlock(source);
-    ::GlobalUnlock(copy.get());
+    {
+        const handles::GlobalLockGuard<void> to(copy.get());
+        const handles::GlobalLockGuard<const void> from(source);
+        if (to.get() && from.get())
+            ::CopyMemory(to.get(), from.get(), size);
+    }
     return copy.release();
 }
 
@@ -51,6 +51,32 @@ void ReportPrintFailed()
 {
     AfxMessageBox(AFX_IDP_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION);
 }
+
+// A document on a printer: started with the object and aborted on every
+// way out unless it was ended.
+class PrintDocument {
+public:
+    PrintDocument(HDC dc, const DOCINFOA& doc) : m_dc(dc), m_started(::StartDocA(dc, &doc) > 0) {}
+    ~PrintDocument()
+    {
+        if (m_started)
+            ::AbortDoc(m_dc);
+    }
+    PrintDocument(const PrintDocument&) = delete;
+    PrintDocument& operator=(const PrintDocument&) = delete;
+
+    bool Started() const { return m_started; }
+    // Ends the document: true when the printer took all of it.
+    bool End()
+    {
+        m_started = false;
+        return ::EndDoc(m_dc) > 0;
+    }
+
+private:
+    HDC m_dc;
+    bool m_started;
+};
 
 bool IsNoPrinterError(DWORD error)
 {
@@ -101,21 +127,15 @@ void CPrinterSettings::CopyTo(PRINTDLGA& pd) const
     pd.hDevNames = CopyGlobal(m_devNames.get());
 }
 
-handles::UniqueMemoryDc CPrinterSettings::CreatePrinterDC() const
+handles::UniqueDc CPrinterSettings::CreatePrinterDC() const
 {
-    if (!m_devNames)
+    const handles::GlobalLockGuard<const DEVNAMES> names(m_devNames.get());
+    if (!names.get())
         return {};
-    auto* names = static_cast<DEVNAMES*>(::GlobalLock(m_devNames.get()));
-    if (!names)
-        return {};
-    const char* base = reinterpret_cast<const char*>(names);
-    auto* mode = m_devMode ? static_cast<DEVMODEA*>(::GlobalLock(m_devMode.get())) : nullptr;
-    handles::UniqueMemoryDc dc(::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset,
-                                           base + names->wOutputOffset, mode));
-    if (mode)
-        ::GlobalUnlock(m_devMode.get());
-    ::GlobalUnlock(m_devNames.get());
-    return dc;
+    const char* base = reinterpret_cast<const char*>(names.get());
+    const handles::GlobalLockGuard<const DEVMODEA> mode(m_devMode.get());
+    return handles::UniqueDc(::CreateDCA(base + names.get()->wDriverOffset, base + names.get()->wDeviceOffset,
+                                         base + names.get()->wOutputOffset, mode.get()));
 }
 
 void CView::SetPrintToNames(const std::string& printer, const std::string& driver, const std::string& port)
@@ -207,11 +227,25 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
     return true;
 }
 
-void CView::OnFilePrint()
+void CView::OnFilePrint(UINT id)
 {
+    // Printer dialogs and drivers run message loops of their own (a printer
+    // that asks for a file name shows a dialog inside StartDoc). The main
+    // window takes no input until the job is over; a close that comes by
+    // message all the same may still take the view away, so after each such
+    // step the job goes on only while the view is there. The dialog may
+    // also have enabled its owner on its way out: the main window is
+    // disabled again.
+    CWinApp* app = AfxGetApp();
+    handles::EnableWindowGuard mainWindowOff(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
+    const HWND self = m_hWnd;
+    const auto gone = [&] {
+        mainWindowOff.Reapply();
+        return CWnd::FromHandlePermanent(self) != this;
+    };
+
     CPrintInfo info;
-    const MSG& msg = AfxGetCurrentMessage();
-    info.m_bDirect = msg.message == WM_COMMAND && LOWORD(msg.wParam) == ID_FILE_PRINT_DIRECT;
+    info.m_bDirect = id == ID_FILE_PRINT_DIRECT;
     if (info.m_bDirect) {
         PrintToNames& names = PendingPrintTo();
         info.m_printerName = names.printer;
@@ -219,40 +253,50 @@ void CView::OnFilePrint()
         info.m_portName = names.port;
         names = {};
     }
-    if (!OnPreparePrinting(&info))
+    const bool prepared = OnPreparePrinting(&info);
+    if (gone() || !prepared)
         return;
     HDC dc = info.m_printerDc.get();
 
     std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
     if (title.empty())
-        title = AfxGetApp()->m_pszAppName;
+        title = app->m_pszAppName;
     DOCINFOA doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = title.c_str();
     OnBeginPrinting(dc, &info);
-    if (::StartDocA(dc, &doc) <= 0) {
+    PrintDocument job(dc, doc);
+    if (gone())
+        return;
+    if (!job.Started()) {
         OnEndPrinting(dc, &info);
         ReportPrintFailed();
         return;
     }
     bool ok = true;
-    for (info.m_nCurPage = info.m_nMinPage; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
+    for (info.m_nCurPage = info.m_nMinPage; ok && info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
         info.m_rectDraw = {0, 0, ::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
         ok = ::StartPage(dc) > 0;
+        if (gone())
+            return;
         if (!ok)
             break;
         OnPrepareDC(dc, &info);
         OnPrint(dc, &info);
+        if (gone())
+            return;
         ok = ::EndPage(dc) > 0;
-        if (!ok)
-            break;
+        if (gone())
+            return;
     }
     if (ok)
-        ok = ::EndDoc(dc) > 0;
-    else
-        ::AbortDoc(dc);
+        ok = job.End();
+    if (gone())
+        return;
     OnEndPrinting(dc, &info);
-    if (!ok)
+    if (ok)
+        ++app->m_nPrintJobsDone;
+    else
         ReportPrintFailed();
 }
 

@@ -28,7 +28,7 @@ public:
 
     // A device context for this printer with its settings; empty when no
     // printer is chosen or the printer cannot be reached.
-    handles::UniqueMemoryDc CreatePrinterDC() const;
+    handles::UniqueDc CreatePrinterDC() const;
 
 private:
     handles::UniqueGlobal m_devMode;
@@ -37,8 +37,8 @@ private:
 
 // The state of one print job, as the view's printing steps see it.
 struct CPrintInfo {
-    handles::UniqueMemoryDc m_printerDc;  // the job's printer
-    bool m_bDirect = false;               // no dialog: the default or the chosen printer
+    handles::UniqueDc m_printerDc;  // the job's printer
+    bool m_bDirect = false;         // no dialog: the default or the chosen printer
     bool m_bPreview = false;
     UINT m_nCurPage = 1;
     UINT m_nMinPage = 1;

@@ -1,6 +1,7 @@
 // Registry access for the profile.
 #include "framework/registry.h"
 
+#include <optional>
 #include <vector>
 
 namespace registry {
@@ -79,80 +80,122 @@ namespace {
 
 // Reading is all the walk needs: each deletion asks for its own right.
 constexpr REGSAM kWalkAccess = KEY_READ;
+// The longest key name, in characters, with its terminating NUL.
+constexpr DWORD kMaxKeyName = 256;
 
 bool Deleted(LONG status)
 {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-bool DeleteKeyAndBelow(HKEY parent, const std::string& name, std::string& failed);
-
-// Deletes every subkey of key. On failure, failed is the path below key of
-// the subkey that stayed, or empty when key's own subkeys cannot be listed.
-bool DeleteChildren(HKEY key, std::string& failed)
+std::wstring Wide(const std::string& text)
 {
-    for (;;) {
-        char name[256];
-        DWORD len = sizeof name;
-        const LONG r = ::RegEnumKeyExA(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr);
-        if (r == ERROR_NO_MORE_ITEMS)
-            return true;
-        if (r != ERROR_SUCCESS) {
-            failed.clear();
-            return false;
-        }
-        if (!DeleteKeyAndBelow(key, name, failed))
-            return false;
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr,
+                          nullptr);
+    return narrow;
+}
+
+// The names of key's subkeys as they are now. Listing them first, and
+// trying each once, keeps the walk finite whatever stays.
+std::vector<std::wstring> SubkeyNames(HKEY key)
+{
+    std::vector<std::wstring> names;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[kMaxKeyName];
+        DWORD len = kMaxKeyName;
+        if (::RegEnumKeyExW(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return names;
+        names.emplace_back(name, len);
     }
 }
 
-// Deletes parent\name with its subkeys; on failure, failed is the path below
-// parent of the key that stayed.
-bool DeleteKeyAndBelow(HKEY parent, const std::string& name, std::string& failed)
+// Deletes parent\name with its subkeys; true when it is gone. Otherwise
+// each key that stayed of itself (not only because a key below it stayed)
+// is added to stayed, as its path below parent. The names are UTF-16: our
+// own keys may have names the ANSI code page cannot hold, and the ANSI
+// calls would hand those back as '?'s that open nothing.
+bool DeleteKeyAndBelow(HKEY parent, const std::wstring& name, std::vector<std::wstring>& stayed)
 {
     HKEY opened = nullptr;
-    const LONG status = ::RegOpenKeyExA(parent, name.c_str(), 0, kWalkAccess, &opened);
+    const LONG status = ::RegOpenKeyExW(parent, name.c_str(), 0, kWalkAccess, &opened);
     if (status == ERROR_FILE_NOT_FOUND)
         return true;
     if (status == ERROR_SUCCESS) {
         Key key(opened);
-        std::string below;
-        if (!DeleteChildren(key.get(), below)) {
-            failed = below.empty() ? name : name + "\\" + below;
-            return false;
+        bool allGone = true;
+        for (const std::wstring& child : SubkeyNames(key.get())) {
+            std::vector<std::wstring> below;
+            if (!DeleteKeyAndBelow(key.get(), child, below)) {
+                allGone = false;
+                for (const std::wstring& b : below)
+                    stayed.push_back(name + L"\\" + b);
+            }
         }
+        if (!allGone)
+            return false;
     }
     // A key that cannot be read may still be deleted: the registry itself
     // refuses while subkeys are left under it.
-    if (!Deleted(::RegDeleteKeyA(parent, name.c_str()))) {
-        failed = name;
+    if (!Deleted(::RegDeleteKeyW(parent, name.c_str()))) {
+        stayed.push_back(name);
         return false;
     }
     return true;
 }
 
+// How many subkeys the key has, or nothing when that cannot be asked.
+std::optional<DWORD> SubkeyCount(HKEY root, const std::string& path)
+{
+    Key key = Open(root, path, KEY_QUERY_VALUE);
+    DWORD subkeys = 0;
+    if (!key || ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return std::nullopt;
+    return subkeys;
+}
+
 }  // namespace
 
-bool DeleteTree(HKEY root, const std::string& path, std::string* failedKey)
+bool DeleteTree(HKEY root, const std::string& path, std::vector<std::string>* stayed)
 {
-    std::string failed;
-    if (DeleteKeyAndBelow(root, path, failed))
+    if (path.empty())
+        return false;  // that would be all of root
+    std::vector<std::wstring> left;
+    if (DeleteKeyAndBelow(root, Wide(path), left))
         return true;
-    if (failedKey)
-        *failedKey = failed;
+    if (stayed)
+        for (const std::wstring& key : left)
+            stayed->push_back(Narrow(key));
     return false;
 }
 
-bool HasSubkeys(HKEY root, const std::string& path)
+EmptyKeyDeletion DeleteKeyIfEmpty(HKEY root, const std::string& path)
 {
-    Key key = Open(root, path, KEY_READ);
-    if (!key)
-        return false;
-    DWORD subkeys = 0;
-    if (::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return false;
-    return subkeys > 0;
+    // The registry deletes no key that has subkeys, all in one step: a key
+    // that another program adds meanwhile keeps this one. A count taken
+    // before the deletion could be out of date by then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (Deleted(::RegDeleteKeyA(root, path.c_str())))
+            return EmptyKeyDeletion::Deleted;
+        const std::optional<DWORD> subkeys = SubkeyCount(root, path);
+        if (!subkeys)
+            return EmptyKeyDeletion::Stayed;
+        if (*subkeys > 0)
+            return EmptyKeyDeletion::KeptForSubkeys;
+        // Empty now: what was below it went meanwhile.
+    }
+    return EmptyKeyDeletion::Stayed;
 }
 
 }  // namespace registry

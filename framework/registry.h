@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/handles.h"
 
@@ -22,8 +23,15 @@ bool ReadString(const std::string& path, const std::string& name, std::string& v
 bool WriteString(const std::string& path, const std::string& name, const std::string& value);
 
 // Deletes path and everything below it; true when it is gone. Otherwise
-// failedKey, when given, is the path below root of the key that stayed.
-bool DeleteTree(HKEY root, const std::string& path, std::string* failedKey = nullptr);
-bool HasSubkeys(HKEY root, const std::string& path);
+// stayed, when given, gets the path below root of each key that stayed.
+bool DeleteTree(HKEY root, const std::string& path, std::vector<std::string>* stayed = nullptr);
+
+enum class EmptyKeyDeletion {
+    Deleted,         // gone, or was not there
+    KeptForSubkeys,  // left alone: other keys are below it
+    Stayed,          // could not be deleted, or not looked into
+};
+// Deletes the key alone, never what is below it.
+EmptyKeyDeletion DeleteKeyIfEmpty(HKEY root, const std::string& path);
 
 }  // namespace registry

@@ -73,8 +73,3 @@ bool CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
 }
 
 CListView::CListView() : CCtrlView(WC_LISTVIEWA, AFX_WS_DEFAULT_VIEW) {}
-
-bool CListView::PreCreateWindow(CREATESTRUCTA& cs)
-{
-    return CCtrlView::PreCreateWindow(cs);
-}

@@ -53,12 +53,13 @@ public:
     // without it); false when cancelled or when there is no printer.
     bool DoPreparePrinting(CPrintInfo* info);
 
-    void OnFilePrint();
+    // Print (id ID_FILE_PRINT, with the print dialog) and direct print
+    // (ID_FILE_PRINT_DIRECT, without it).
+    void OnFilePrint(UINT id);
     void OnFilePrintPreview();
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool DeletesWithWindow() const override { return true; }
     ~CView() override;
 
     // The printer names of the command line's print-to form, for the next
@@ -93,5 +94,4 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     CListView();
-    bool PreCreateWindow(CREATESTRUCTA& cs) override;
 };

@@ -2,14 +2,14 @@
 #include "framework/wnd.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/resources.h"
 
 const CRuntimeClass CWnd::kRuntimeClass = MakeRuntimeClass<CWnd, CObject>("CWnd");
 
@@ -92,39 +92,12 @@ std::unordered_set<const CWnd*>& LiveWindows()
     return live;
 }
 
-[[noreturn]] void ReportDeadWindow(const char* what, const void* wnd)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "window object %p: %s\n", wnd, what);
-    ::OutputDebugStringA(text);
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-    std::abort();
-}
-
-// What stays of a deleted window object: deleting it again is told.
-struct DeadWindow final : CObject {
-    ~DeadWindow() override { ReportDeadWindow("deleted twice", this); }
-    static void operator delete(void*) noexcept {}
-};
-
 }  // namespace
-
-void* CWnd::operator new(size_t size)
-{
-    return ::operator new(size);
-}
-
-void CWnd::operator delete(void* p) noexcept
-{
-    if (p)
-        new (p) DeadWindow;
-}
 
 void CWnd::CheckLive() const
 {
     if (!LiveWindows().contains(this))
-        ReportDeadWindow("used after it was deleted", this);
+        ReportDeadObject("window used after it was deleted", this);
 }
 
 CWnd::CWnd()
@@ -134,16 +107,6 @@ CWnd::CWnd()
 
 #else
 
-void* CWnd::operator new(size_t size)
-{
-    return ::operator new(size);
-}
-
-void CWnd::operator delete(void* p) noexcept
-{
-    ::operator delete(p);
-}
-
 CWnd::CWnd() = default;
 
 #endif
@@ -152,7 +115,7 @@ CWnd::~CWnd()
 {
 #ifdef HOLTSCAN_CHECK_WINDOWS
     if (LiveWindows().erase(this) == 0)
-        ReportDeadWindow("deleted twice", this);
+        ReportDeadObject("window deleted twice", this);
 #endif
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         // Still alive: the object goes first, so the window must not call back.
@@ -202,7 +165,7 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     cs.cy = cy;
     cs.hwndParent = parent;
     cs.hMenu = menuOrId;
-    cs.hInstance = ::GetModuleHandleA(nullptr);
+    cs.hInstance = AfxGetResourceHandle();  // where the window classes are registered
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs))
         return false;
@@ -223,9 +186,17 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         ::DestroyWindow(hwnd);
         return false;
     }
-    // Only now may the window delete this object.
-    m_bOwnedByWindow = DeletesWithWindow();
     return true;
+}
+
+CWnd* CWnd::AdoptByWindow(std::unique_ptr<CWnd> wnd)
+{
+    // Only a window that came to life may delete its object; the object of
+    // one that did not goes here.
+    if (!wnd || !wnd->m_hWnd || !::IsWindow(wnd->m_hWnd) || FromHandlePermanent(wnd->m_hWnd) != wnd.get())
+        return nullptr;
+    wnd->m_bOwnedByWindow = true;
+    return wnd.release();
 }
 
 void CWnd::HookWindowCreate(CWnd* wnd)
@@ -257,7 +228,14 @@ bool CWnd::SubclassWindow(HWND hwnd)
     if (!hwnd || FromHandlePermanent(hwnd))
         return false;
     Attach(hwnd);
-    PreSubclassWindow();
+    try {
+        PreSubclassWindow();
+    } catch (...) {
+        // Not ours after all: no entry may point at an object that is
+        // about to go, and its destruction must leave the window alone.
+        Detach();
+        throw;
+    }
     m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
     return true;
@@ -435,12 +413,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 bool LoadResString(UINT id, std::string& out)
 {
     // Strings live in blocks of 16; read the block directly so any length works.
-    HINSTANCE inst = ::GetModuleHandleA(nullptr);
-    HRSRC res = ::FindResourceA(inst, MAKEINTRESOURCEA((id >> 4) + 1), MAKEINTRESOURCEA(6) /* RT_STRING */);
-    if (!res)
-        return false;
-    HGLOBAL mem = ::LoadResource(inst, res);
-    const auto* p = static_cast<const WCHAR*>(::LockResource(mem));
+    const auto* p = static_cast<const WCHAR*>(LockResourceData((id >> 4) + 1, RT_STRING));
     if (!p)
         return false;
     for (UINT i = 0; i < (id & 15); ++i)

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/cmdtarget.h"
 #include "framework/messages.h"
@@ -22,11 +24,9 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // The checked build of the tests keeps a deleted window object's memory,
-    // so that a later use or a second delete is told and stops the program
-    // instead of passing by luck. Elsewhere these are the plain ones.
-    static void* operator new(size_t size);
-    static void operator delete(void* p) noexcept;
+    // The checked build of the tests keeps the set of live window objects:
+    // a wrapper or the window procedure called on any other stops the
+    // program. Elsewhere it does nothing.
     void CheckLive() const;
 
     HWND m_hWnd = nullptr;
@@ -74,10 +74,16 @@ public:
         (void)result;
         return false;
     }
-    // Whether a successfully created window owns this object, so that the
-    // window procedure deletes it after the window's last message. Frames
-    // and views say yes: the framework makes them on the heap.
-    virtual bool DeletesWithWindow() const { return false; }
+    // Hands a heap object whose window was made to that window, which
+    // deletes it after its last message. The object, or null when it has
+    // no window of its own: then it is deleted here. Every other window
+    // object belongs to whoever made it, on the stack, as a member or
+    // on the heap.
+    template <class T>
+    static T* GiveToWindow(std::unique_ptr<T> wnd)
+    {
+        return static_cast<T*>(AdoptByWindow(std::move(wnd)));
+    }
 
     // Thin wrappers named like the calls they make.
     LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const
@@ -134,7 +140,8 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure before ours
 
 private:
-    bool m_bOwnedByWindow = false;  // created, and deleted at WM_NCDESTROY
+    bool m_bOwnedByWindow = false;  // given to its window, deleted at WM_NCDESTROY
+    static CWnd* AdoptByWindow(std::unique_ptr<CWnd> wnd);
     friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM) noexcept;
     void Attach(HWND hwnd);
     void Detach();

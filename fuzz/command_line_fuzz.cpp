@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (info.m_nShellCommand != ShellCommand::FilePrintTo)
         FUZZ_CHECK(info.m_strPrinterName.empty() && info.m_strDriverName.empty() &&
                    info.m_strPortName.empty());
-    FUZZ_CHECK(info.m_bShowSplash == !(info.m_bRunEmbedded || info.m_bRunAutomated));
 
     // The flags alone decide the command: without the file names, only
     // FileOpen can change back to FileNew.
@@ -50,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                (flagsOnly.m_nShellCommand == ShellCommand::FileNew &&
                 info.m_nShellCommand == ShellCommand::FileOpen));
     FUZZ_CHECK(flagsOnly.m_bRunEmbedded == info.m_bRunEmbedded);
-    FUZZ_CHECK(flagsOnly.m_bRunAutomated == info.m_bRunAutomated);
     return 0;
 }

@@ -104,6 +104,7 @@ LRESULT CListViewExt::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT: OnFontMayChange(); break;
     case WM_SETTINGCHANGE: OnFontMayChange(); break;
     case WM_THEMECHANGED: OnFontMayChange(); break;
+    case WM_ENDSESSION: OnEndSession(wParam != FALSE); break;
     default: break;
     }
     return CListView::WindowProc(message, wParam, lParam);
@@ -113,6 +114,13 @@ void CListViewExt::OnFontMayChange()
 {
     // The list's font may change with these; its widths are measured anew.
     ForgetMeasures();
+}
+
+void CListViewExt::OnEndSession(bool ending)
+{
+    // As at the close: the process may be ended before the window goes.
+    if (ending)
+        SaveLayout();
 }
 
 void CListViewExt::ForgetMeasures()

@@ -24,6 +24,7 @@ protected:
     void OnDestroy() override;
     // WM_SETFONT, WM_SETTINGCHANGE, WM_THEMECHANGED.
     void OnFontMayChange();
+    void OnEndSession(bool ending);
 
     int ListInsertColumn(int index, int format, const std::string& title) override;
     void ListDeleteColumn(int index) override;
@@ -60,7 +61,7 @@ private:
     // are kept for as long as the font stays.
     // The guard is declared after the DC, so the DC gets its own font back
     // before it is deleted.
-    handles::UniqueMemoryDc m_measureDC;
+    handles::UniqueDc m_measureDC;
     std::optional<handles::SelectObjectGuard> m_measureFontSelected;
     HFONT m_measureFont = nullptr;
     bool m_measureFontKnown = false;

@@ -2,6 +2,7 @@
 #include "winlist/holtscan_view.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <string_view>
 
@@ -29,8 +30,7 @@ const CommandEntry<CHoltscanView> kViewCommands[] = {
     Command<CHoltscanView>(ID_WND_HIDE, &CHoltscanView::OnWndHide, &CHoltscanView::OnUpdateWindowCommand),
     Command<CHoltscanView>(ID_WND_SHOW, &CHoltscanView::OnWndShow, &CHoltscanView::OnUpdateWindowCommand),
     Command<CHoltscanView>(ID_WND_CLOSE, &CHoltscanView::OnWndClose, &CHoltscanView::OnUpdateWindowCommand),
-    Command<CHoltscanView>(ID_FILE_PRINT, &CView::OnFilePrint),
-    Command<CHoltscanView>(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    CommandRange<CHoltscanView>(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
     Command<CHoltscanView>(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
 
@@ -52,7 +52,57 @@ struct SelectedRows {
     }
 };
 
+// Under Wine the list's drawing is given back along a path measured against
+// Wine's list and window manager alone; Windows takes the documented one.
+bool RunningOnWine() noexcept
+{
+    static const bool wine = [] {
+        // Loaded in every process, so there is nothing to load or free.
+        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+    }();
+    return wine;
+}
+
+// How long a window of another thread has to show that its thread takes
+// messages before a show command is handed to it without waiting.
+constexpr UINT kAnswerBoundMs = 300;
+
+// ShowWindow on another thread's window waits until that thread has handled
+// the change, for as long as it does not look at its messages. A window that
+// does not answer a null message within the bound is not waited on. The
+// probe is not SMTO_BLOCK: while it waits, we answer what is sent to us.
+void ShowWindowWithoutHanging(HWND hwnd, int showCmd) noexcept
+{
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
+        ::ShowWindow(hwnd, showCmd);
+        return;
+    }
+    DWORD_PTR result = 0;
+    if (::SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerBoundMs, &result))
+        ::ShowWindow(hwnd, showCmd);
+    else
+        ::ShowWindowAsync(hwnd, showCmd);
+}
+
 }  // namespace
+
+// The list's drawing held back while it lives, given back with one paint on
+// every way out, a fill that throws included.
+class CHoltscanView::RedrawHold {
+public:
+    explicit RedrawHold(CHoltscanView& view) noexcept : m_view(view), m_before(view.ReadScrollBars())
+    {
+        m_view.SendMessage(WM_SETREDRAW, FALSE);
+    }
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+    ~RedrawHold() { m_view.ResumeDrawing(m_before); }
+
+private:
+    CHoltscanView& m_view;
+    const ScrollBars m_before;
+};
 
 bool CHoltscanView::OnCmdMsg(UINT id, CCmdUI* ui)
 {
@@ -61,11 +111,9 @@ bool CHoltscanView::OnCmdMsg(UINT id, CCmdUI* ui)
 
 LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_CONTEXTMENU:
-        OnContextMenu(reinterpret_cast<HWND>(wParam),
-                      POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-        return 0;
+    case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), point); return 0;
     default: break;
     }
     return CListViewExt::WindowProc(message, wParam, lParam);
@@ -108,19 +156,16 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     (void)hintObject;
     // A shown list redraws its scroll bars at once for every row added (under
     // Wine some 10 ms a row, a minute for 5,000 windows), so the rows are
-    // built with drawing held back and painted once at the end; the list
-    // shows the same rows either way.
+    // built with drawing held back and painted once at the end.
     if ((GetStyle() & WS_VISIBLE) == 0) {
         FillRows();
         return;
     }
-    const ScrollBars before = ReadScrollBars();
-    SendMessage(WM_SETREDRAW, FALSE);
+    const RedrawHold hold(*this);
     FillRows();
-    ResumeDrawing(before);
 }
 
-CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars() const
+CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars() const noexcept
 {
     ScrollBars bars;
     bars.shown = GetStyle() & (WS_VSCROLL | WS_HSCROLL);
@@ -141,13 +186,21 @@ void CHoltscanView::FillRows()
     using namespace holtscan;
     DeleteAllRows();
     WalkTitledWindows([this](const TitledWindow& window) { AddWindowRow(window); });
+    // Emptied with its drawing held back, the list keeps its scroll offset
+    // (under Wine); a new snapshot is shown from its top, as from an empty list.
+    SendMessage(LVM_ENSUREVISIBLE, 0, FALSE);
 }
 
-void CHoltscanView::ResumeDrawing(const ScrollBars& before)
+void CHoltscanView::ResumeDrawing(const ScrollBars& before) noexcept
 {
-    // Given its drawing back, the list brings its scroll bars up to date and
-    // draws them at once, under Wine twice over at some 6 ms each: a third of
-    // a refresh of 200 windows. Told while the window's own redraw flag is
+    if (!RunningOnWine()) {
+        SendMessage(WM_SETREDRAW, TRUE);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
+    // Given its drawing back, Wine's list brings its scroll bars up to date
+    // and draws them at once, twice over at some 6 ms each: a third of a
+    // refresh of 200 windows. Told while the window's own redraw flag is
     // still off, it only brings them up to date; they are drawn with the
     // rows, and only when they changed. Turning that flag off drops a paint
     // still due, which is then made good in full.
@@ -207,11 +260,15 @@ void CHoltscanView::OnEndPrinting(HDC dc, CPrintInfo* info)
     (void)info;
 }
 
+// Each call below can run other code of ours meanwhile, this view's end
+// among it: the walk has every handle before the first, and the actions
+// touch nothing of the view.
 void CHoltscanView::ShowSelectedWindows(int showCmd)
 {
     SelectedRows rows{m_hWnd};
-    holtscan::WalkSelection(
-        rows, [showCmd](std::uintptr_t data) { ::ShowWindow(reinterpret_cast<HWND>(data), showCmd); });
+    holtscan::WalkSelection(rows, [showCmd](std::uintptr_t data) {
+        ShowWindowWithoutHanging(reinterpret_cast<HWND>(data), showCmd);
+    });
 }
 
 void CHoltscanView::CloseSelectedWindows()

@@ -48,11 +48,12 @@ private:
         std::array<int, 4> horz{};
         bool operator==(const ScrollBars&) const = default;
     };
-    ScrollBars ReadScrollBars() const;
+    ScrollBars ReadScrollBars() const noexcept;
+    class RedrawHold;
 
     void FillRows();
     // One window's row, as the fill adds it.
     void AddWindowRow(const holtscan::TitledWindow& window);
     // The drawing held back for the fill given back, with one paint after.
-    void ResumeDrawing(const ScrollBars& before);
+    void ResumeDrawing(const ScrollBars& before) noexcept;
 };

@@ -3,26 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace holtscan {
 
 // List must offer:
 //   int NextSelected(int after);           // -1 starts at the top; -1 when none
 //   std::uintptr_t RowData(int row);       // the handle stored with the row
-// The next selected row is fetched before the current row's window is
-// acted on, so an action that changes the list cannot make the walk revisit
-// a row or run past the end.
-template <class List, class Action>
-void WalkSelection(List& list, Action&& act)
+// The handles of the selected rows, in row order, each once.
+template <class List>
+std::vector<std::uintptr_t> SelectedHandles(List& list)
 {
-    int row = list.NextSelected(-1);
-    while (row != -1) {
+    std::vector<std::uintptr_t> handles;
+    std::unordered_set<std::uintptr_t> seen;
+    for (int row = list.NextSelected(-1); row != -1;) {
+        const std::uintptr_t data = list.RowData(row);
+        if (seen.insert(data).second)
+            handles.push_back(data);
         const int next = list.NextSelected(row);
-        act(list.RowData(row));
         if (next <= row)  // the list may hand back a row it already gave
             break;
         row = next;
     }
+    return handles;
+}
+
+// Acting on a window can run other code meanwhile: a call to another
+// thread's window answers the messages sent to us while it waits, a refresh
+// among them. So every handle is read before the first action, and the
+// actions see only those, whatever happens to the list.
+template <class List, class Action>
+void WalkSelection(List& list, Action&& act)
+{
+    for (const std::uintptr_t handle : SelectedHandles(list))
+        act(handle);
 }
 
 }  // namespace holtscan

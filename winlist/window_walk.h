@@ -8,9 +8,9 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "winlist/row_rule.h"
+#include "winlist/z_order.h"
 
 namespace holtscan {
 
@@ -27,25 +27,22 @@ struct TitledWindow {
 template <class Visit>
 void WalkTitledWindows(Visit&& visit)
 {
-    // The Z-order can change while the walk runs; a handle met twice means
-    // the walk has come round, and it stops there.
-    std::unordered_set<HWND> seen;
     std::string title;
-    for (HWND hwnd = ::FindWindowA(nullptr, nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
-        if (!seen.insert(hwnd).second)
-            break;
-        const int length = ::GetWindowTextLengthA(hwnd);
-        title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size()));
-        title.resize(static_cast<size_t>(got > 0 ? got : 0));
-        const auto cell = TitleCell(title);
-        if (!cell)
-            continue;
-        const bool active = ::GetForegroundWindow() == hwnd;
-        const bool minimized = ::IsIconic(hwnd) != 0;
-        const bool maximized = ::IsZoomed(hwnd) != 0;
-        visit(TitledWindow{hwnd, *cell, active, minimized, maximized});
-    }
+    WalkZOrder(
+        ::FindWindowA(nullptr, nullptr), [](HWND hwnd) { return ::GetWindow(hwnd, GW_HWNDNEXT); },
+        [&](HWND hwnd) {
+            const int length = ::GetWindowTextLengthA(hwnd);
+            title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+            const int got = ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size()));
+            title.resize(static_cast<size_t>(got > 0 ? got : 0));
+            const auto cell = TitleCell(title);
+            if (!cell)
+                return;
+            const bool active = ::GetForegroundWindow() == hwnd;
+            const bool minimized = ::IsIconic(hwnd) != 0;
+            const bool maximized = ::IsZoomed(hwnd) != 0;
+            visit(TitledWindow{hwnd, *cell, active, minimized, maximized});
+        });
 }
 
 }  // namespace holtscan

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,12 +158,12 @@ protected:
         }
     }
 
-    // Lets the program finish what it is doing and run its idle update.
+    // Lets the program finish what it is doing and run its idle update: a
+    // posted message is taken after everything queued before it, and the
+    // sent one is answered once the program looks at its queue again.
     void Settle() const
     {
         PostMessageA(m_frame, WM_NULL, 0, 0);
-        Responds();
-        Pause(Duration{150});
         Responds();
     }
 
@@ -478,7 +480,7 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
         // The pointer may already rest where the last route's menu had this
         // item; it has to move onto the item for the menu to highlight it.
         MoveMouseTo({rect.right + 20, rect.bottom + 20});
-        Settle();
+        WaitForPaintedPopup(popup, 8, /*highlightAllowed=*/false);
         MoveMouseTo({rect.left + (rect.right - rect.left) / 2, rect.top + (item.top + item.bottom) / 2});
         EXPECT_TRUE(WaitUntil([&] { return sb::Text(m_app.StatusBar(), 0) == maximizePrompt; }))
             << sb::Text(m_app.StatusBar(), 0);
@@ -494,24 +496,28 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
     }
 }
 
-// A hidden window of this process whose thread does not look at its queue until it is
-// released: a program that waited for it to handle a message would hang.
+// A window of this process, hidden or shown as asked by its own thread, whose thread
+// then does not look at its queue until it is released: a program that waited for it to
+// handle a message would hang.
 class BusyWindow {
 public:
-    explicit BusyWindow(const std::string& title)
+    explicit BusyWindow(const std::string& title, int showCmd = SW_HIDE)
         : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_stop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
           m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
-        m_thread = std::thread([this, title] { Run(title); });
+        m_thread = std::thread([this, title, showCmd] { Run(title, showCmd); });
         WaitForSingleObject(m_created, static_cast<DWORD>(kDefaultTimeout.count()));
     }
     BusyWindow(const BusyWindow&) = delete;
     BusyWindow& operator=(const BusyWindow&) = delete;
     ~BusyWindow()
     {
+        SetEvent(m_stop);
         SetEvent(m_release);
         m_thread.join();
         CloseHandle(m_release);
+        CloseHandle(m_stop);
         CloseHandle(m_created);
     }
 
@@ -522,6 +528,8 @@ public:
         SetEvent(m_release);
         return WaitUntil([&] { return m_closes > 0; });
     }
+    // Lets the thread run its queue from now on.
+    void Release() { SetEvent(m_release); }
     int Closes() const { return m_closes; }
     bool CloseWasPostedWithZeros() const { return m_closePosted; }
 
@@ -542,7 +550,7 @@ private:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 
-    void Run(const std::string& title)
+    void Run(const std::string& title, int showCmd)
     {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Proc;
@@ -551,12 +559,15 @@ private:
         RegisterClassA(&wc);
         m_hwnd = CreateWindowExA(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                                  nullptr, nullptr, wc.hInstance, this);
+        ShowWindow(m_hwnd, showCmd);
         SetEvent(m_created);
         WaitForSingleObject(m_release, INFINITE);
         // Until the close request has come or the test has gone on without it.
         const auto deadline = GetTickCount() + static_cast<DWORD>(kDefaultTimeout.count());
         while (m_closes == 0 && GetTickCount() < deadline) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            if (MsgWaitForMultipleObjects(1, &m_stop, FALSE, 50, QS_ALLINPUT) == WAIT_OBJECT_0) {
+                break;
+            }
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessageA(&msg);
@@ -566,6 +577,7 @@ private:
     }
 
     HANDLE m_release;
+    HANDLE m_stop;
     HANDLE m_created;
     std::thread m_thread;
     HWND m_hwnd{nullptr};
@@ -619,6 +631,178 @@ TEST_F(WindowCommands, ClosePostsARequestAndNeverWaits)
     EXPECT_TRUE(busy.CloseWasPostedWithZeros());
     EXPECT_EQ(busy.Closes(), 1);
     EXPECT_TRUE(m_app.process().IsRunning());
+}
+
+// A show command does not wait on a window whose thread takes no messages: the walk goes
+// on to the next selected window, the program keeps answering and taking input, and the
+// stuck window gets its command once its thread looks at its queue again.
+TEST_F(WindowCommands, ShowCommandsDoNotWaitOnAWindowThatTakesNoMessages)
+{
+    struct Case {
+        const char* name;
+        const WindowCommand& command;
+        int setUp;           // how the stuck window was shown, and the answering one is put first
+        bool (*done)(HWND);  // null: nothing to see but that the program goes on
+    };
+    const Case cases[] = {
+        {"Minimize", kMinimize, SW_SHOWNOACTIVATE, [](HWND h) { return IsIconic(h) != 0; }},
+        {"Restore", kRestore, SW_SHOWMINNOACTIVE, [](HWND h) { return IsWindowVisible(h) && !IsIconic(h); }},
+        {"Maximize", kMaximize, SW_SHOWNOACTIVATE, [](HWND h) { return IsZoomed(h) != 0; }},
+        {"Hide", kHide, SW_SHOWNOACTIVATE, [](HWND h) { return !IsWindowVisible(h); }},
+        {"Show on a hidden window", kShow, SW_HIDE, [](HWND h) { return IsWindowVisible(h) != 0; }},
+        // A minimized window stays so when shown.
+        {"Show on a minimized window", kShow, SW_SHOWMINNOACTIVE, nullptr},
+    };
+    std::vector<std::unique_ptr<BusyWindow>> stuck;
+    for (const Case& c : cases) {
+        stuck.push_back(std::make_unique<BusyWindow>(std::string("Holtscan stuck ") + c.name, c.setUp));
+        ASSERT_NE(stuck.back()->Handle(), nullptr);
+    }
+    StartWith({"title=Holtscan answers"});
+    const HWND answers = m_fixture.Window(0);
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const HWND hwnd = stuck[i]->Handle();
+        ASSERT_NE(RowOf(hwnd), -1);
+        ShowWindow(answers, c.setUp);
+        FixturesCaughtUp();
+        std::vector<int> rows{RowOf(hwnd), RowOf(answers)};
+        std::sort(rows.begin(), rows.end());
+        lv::SelectRows(m_list, rows);
+
+        ASSERT_TRUE(Run(c.command, Route::EditMenu));
+        if (c.done) {
+            EXPECT_TRUE(WaitUntil([&] { return c.done(answers); })) << "the walk stopped at the stuck window";
+            EXPECT_FALSE(c.done(hwnd)) << "the stuck window acted meanwhile";
+        }
+        EXPECT_TRUE(Responds());
+        // Keys are input, taken only once the command has returned.
+        EXPECT_TRUE(m_app.RefreshWithF5()) << "the program takes no input";
+        if (HasFailure()) {
+            return;
+        }
+    }
+
+    // Once their threads look at their queues, the commands are there.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        stuck[i]->Release();
+        if (cases[i].done) {
+            EXPECT_TRUE(WaitUntil([&] { return cases[i].done(stuck[i]->Handle()); }));
+        }
+    }
+    EXPECT_TRUE(m_app.process().IsRunning());
+}
+
+// A window of this process that, when it is minimized, puts a new titled window on top
+// of the Z-order and has Holtscan refresh its list before it lets the minimize finish,
+// as another program could: every row then holds another window than before.
+class RefreshingWindow {
+public:
+    explicit RefreshingWindow(HWND holtscanFrame)
+        : m_frame(holtscanFrame),
+          m_stop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this] { Run(); });
+        WaitForSingleObject(m_created, static_cast<DWORD>(kDefaultTimeout.count()));
+    }
+    RefreshingWindow(const RefreshingWindow&) = delete;
+    RefreshingWindow& operator=(const RefreshingWindow&) = delete;
+    ~RefreshingWindow()
+    {
+        SetEvent(m_stop);
+        m_thread.join();
+        CloseHandle(m_stop);
+        CloseHandle(m_created);
+    }
+
+    HWND Handle() const { return m_hwnd; }
+    HWND Newcomer() const { return m_newcomer; }
+    bool Refreshed() const { return m_refreshed; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtrA(
+                hwnd, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<RefreshingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (message == WM_SIZE && wParam == SIZE_MINIMIZED && self && hwnd == self->m_hwnd &&
+            !self->m_newcomer) {
+            self->m_newcomer =
+                CreateWindowExA(0, kClass, "Holtscan cmd newcomer", WS_OVERLAPPEDWINDOW, 300, 300, 200, 100,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+            ShowWindow(self->m_newcomer, SW_SHOWNOACTIVATE);
+            DWORD_PTR result = 0;
+            self->m_refreshed =
+                SendMessageTimeoutA(self->m_frame, WM_COMMAND, MAKEWPARAM(ID_LIST_REFRESH, 0), 0, SMTO_NORMAL,
+                                    static_cast<UINT>(kDefaultTimeout.count()), &result) != 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    void Run()
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kClass;
+        RegisterClassA(&wc);
+        m_hwnd = CreateWindowExA(0, kClass, "Holtscan cmd refreshes", WS_OVERLAPPEDWINDOW, 260, 260, 200, 100,
+                                 nullptr, nullptr, wc.hInstance, this);
+        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+        SetEvent(m_created);
+        while (MsgWaitForMultipleObjects(1, &m_stop, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&msg);
+            }
+        }
+        if (m_newcomer) {
+            DestroyWindow(m_newcomer);
+        }
+        DestroyWindow(m_hwnd);
+    }
+
+    static constexpr char kClass[] = "HoltscanRefreshingWindow";
+    HWND m_frame;
+    HANDLE m_stop;
+    HANDLE m_created;
+    std::thread m_thread;
+    HWND m_hwnd{nullptr};
+    std::atomic<HWND> m_newcomer{nullptr};
+    std::atomic<bool> m_refreshed{false};
+};
+
+// While a window is being minimized, another program has the list refreshed: the rows
+// move, and the selection goes with the fill. Exactly the windows selected when the
+// command began are minimized, each once.
+TEST_F(WindowCommands, ARefreshDuringACommandChangesNotWhichWindowsItActsOn)
+{
+    StartWith(kFiveWindows);
+    RefreshingWindow refreshing(m_frame);
+    ASSERT_NE(refreshing.Handle(), nullptr);
+    ASSERT_TRUE(m_app.RefreshWithF5());
+    const std::vector<HWND> byRow = FixtureWindowsByRow();
+    ASSERT_LT(RowOf(refreshing.Handle()), RowOf(byRow[0])) << "the refreshing window is to be acted on first";
+    lv::SelectRows(m_list, {RowOf(refreshing.Handle()), RowOf(byRow[1]), RowOf(byRow[3])});
+    const std::vector<int> expectedOrder{NumberOf(byRow[1]), NumberOf(byRow[3])};
+
+    const long mark = LastSequence();
+    ASSERT_TRUE(Run(kMinimize, Route::EditMenu));
+    ASSERT_TRUE(WaitUntil([&] { return refreshing.Refreshed(); })) << "the list was not refreshed meanwhile";
+    WaitUntil([&] { return EventsSince(mark, "WM_SIZE", "MINIMIZED").size() >= expectedOrder.size(); });
+    WatchForMore([&] { return EventsSince(mark, "WM_SIZE", "MINIMIZED").size() > expectedOrder.size(); });
+    EXPECT_EQ(EventsSince(mark, "WM_SIZE", "MINIMIZED"), expectedOrder);
+    EXPECT_TRUE(IsIconic(refreshing.Handle()));
+    EXPECT_FALSE(IsIconic(refreshing.Newcomer()));
+    EXPECT_NE(RowOf(refreshing.Newcomer()), -1) << "the refresh did not list the new window";
+    EXPECT_TRUE(Responds());
 }
 
 // Rows whose windows have gone since the fill are passed over harmlessly; the other

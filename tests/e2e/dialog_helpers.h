@@ -1,12 +1,11 @@
 // Helpers of the start-up and printing tests: the program's dialogs and
-// message boxes found by process, their words, answering them, and a
-// folder of scratch files.
+// message boxes found by process, their words and answering them; the
+// folder of scratch files comes with them.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "support/holtscan.h"
 #include "support/input.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/wait.h"
 
 namespace e2e {
@@ -140,49 +140,5 @@ inline WindowlessRun RunToEnd(const std::vector<std::string>& args,
     run.exitCode = p.WaitForExit();
     return run;
 }
-
-// A folder of this test's own under the temp folder, removed with its files.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        m_path = std::string(temp) + UniqueName("holtscan-e2e");
-        CreateDirectoryA(m_path.c_str(), nullptr);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder()
-    {
-        for (const auto& f : m_files) {
-            DeleteFileA(f.c_str());
-        }
-        for (auto d = m_dirs.rbegin(); d != m_dirs.rend(); ++d) {
-            RemoveDirectoryA(d->c_str());
-        }
-        RemoveDirectoryA(m_path.c_str());
-    }
-    std::string File(const std::string& name, const std::string& content)
-    {
-        const std::string path = m_path + "\\" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        m_files.push_back(path);
-        return path;
-    }
-    std::string Folder(const std::string& name)
-    {
-        const std::string path = m_path + "\\" + name;
-        CreateDirectoryA(path.c_str(), nullptr);
-        m_dirs.push_back(path);
-        return path;
-    }
-    std::string Missing(const std::string& name) const { return m_path + "\\" + name; }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-    std::vector<std::string> m_dirs;
-};
 
 }  // namespace e2e

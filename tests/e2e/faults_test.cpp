@@ -15,6 +15,7 @@
 
 #include "app/resource.h"
 #include "dialog_helpers.h"
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
 #include "support/listview.h"
@@ -482,6 +483,47 @@ TEST(Faults, WindowsDestroyedUnderTheFillNeitherCrashNorHangIt)
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
 }
 
+// While the box that says entry 2 failed is up, another program opens
+// entry 3, which moves that file to the top; the entry that goes when the
+// box is answered is still the file that failed.
+TEST(Faults, TheRecentFileThatFailedIsRemovedWhateverMovedMeanwhile)
+{
+    reg::CleanProfile profile;
+    TempFolder temp;
+    const std::string first = temp.File("first.txt", "1");
+    const std::string gone = temp.Missing("gone.txt");
+    const std::string third = temp.File("third.txt", "3");
+    reg::WriteRecentFiles({first, gone, third});
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_MRU_FILE1 + 1, 0);
+    HWND box = WaitForDialog(app.process().Id());
+    ASSERT_NE(box, nullptr) << "the failure is not reported";
+    EXPECT_NE(DialogText(box).find("gone.txt"), std::string::npos) << DialogText(box);
+    PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_MRU_FILE1 + 2, 0);
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(app.Frame()) == "third.txt - Holtscan"; }))
+        << WindowTitle(app.Frame());
+    EXPECT_TRUE(DismissWithEnter(box));
+    ASSERT_EQ(app.Close(), std::optional<DWORD>(0));
+    EXPECT_EQ(reg::RecentFiles(), (std::vector<std::string>{third, first}));
+}
+
+// The list is written anew at exit, its section removed first with all
+// below it, a key whose name the ANSI code page cannot hold among it.
+TEST(Faults, AKeyTheCodePageCannotNameInTheRecentFileListDoesNotHoldUpTheExit)
+{
+    reg::CleanProfile profile;
+    TempFolder temp;
+    const std::string file = temp.File("kept.txt", "");
+    reg::WriteRecentFiles({file});
+    ASSERT_TRUE(reg::CreateKeyW(reg::Wide(reg::kRecentKey) + L"\\\u8a2d\u5b9a"));
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0)) << "the program did not end";
+    EXPECT_EQ(reg::RecentFiles(), std::vector<std::string>{file});
+    EXPECT_EQ(reg::ValueNames(reg::kRecentKey).size(), 1u);
+}
+
 // What a start with that command line came to.
 struct Outcome {
     bool ranNormally{false};
@@ -541,49 +583,11 @@ Outcome RunWithCommandLine(const std::string& arguments)
     return outcome;
 }
 
-// A folder and a file that another program holds open without sharing,
-// removed again when the object goes.
-class Scratch {
-public:
-    Scratch()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "holtscan-faults-folder";
-        CreateDirectoryA(folder.c_str(), nullptr);
-        locked = std::string(temp) + "holtscan-faults-locked.txt";
-        m_lock =
-            CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    }
-    ~Scratch()
-    {
-        if (m_lock != INVALID_HANDLE_VALUE) {
-            CloseHandle(m_lock);
-        }
-        DeleteFileA(locked.c_str());
-        RemoveDirectoryA(folder.c_str());
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    bool Ready() const
-    {
-        return m_lock != INVALID_HANDLE_VALUE &&
-               (GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-    }
-
-    std::string folder;
-    std::string locked;
-
-private:
-    HANDLE m_lock{INVALID_HANDLE_VALUE};
-};
-
 TEST(Faults, OddCommandLinesEndInAMessageOrANormalRun)
 {
-    Scratch scratch;
-    ASSERT_TRUE(scratch.Ready());
-    const std::string& folder = scratch.folder;
-    const std::string& locked = scratch.locked;
+    TempFolder temp;
+    const std::string folder = temp.Folder("holtscan-faults-folder");
+    const std::string locked = temp.HeldFile("holtscan-faults-locked.txt", "");
     const std::string longName = "C:\\" + std::string(293, 'p') + ".txt";  // 300 characters
     ASSERT_EQ(longName.size(), 300u);
 

@@ -332,15 +332,36 @@ protected:
         EXPECT_TRUE(WaitForNoPopupMenu(m_app.Frame()));
     }
 
-    // Drags the toolbar by its gripper (or, floating, by its window's caption).
+    // Drags the toolbar by its gripper (or, floating, by its window's caption)
+    // and waits until the drag is over: the bar has moved, and the program
+    // shows no outline and holds the mouse no more.
     void DragToolbarTo(POINT to)
     {
         HWND toolbar = Toolbar();
         ASSERT_NE(toolbar, nullptr);
+        const RECT before = WindowRect(toolbar);
         const POINT from = IsFloating(m_app.Frame(), toolbar) ? CaptionOf(GetAncestor(toolbar, GA_ROOT))
                                                               : GripperPoint(toolbar);
         DragMouse(from, to);
-        Pause(Duration{200});
+        EXPECT_TRUE(WaitUntil([&] {
+            return !SameRect(WindowRect(toolbar), before) && !DragOutlineShown() && !HoldsTheMouse();
+        })) << "the drag did not end";
+    }
+    bool DragOutlineShown()
+    {
+        for (HWND hwnd : TopLevelWindowsOf(m_app.process().Id())) {
+            if (ClassName(hwnd) == "AfxDragFrame" && IsWindowVisible(hwnd)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool HoldsTheMouse()
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(m_app.Frame(), nullptr), &info) &&
+               info.hwndCapture != nullptr;
     }
 
     reg::CleanProfile m_profile;

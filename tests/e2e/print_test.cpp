@@ -26,6 +26,7 @@ constexpr UINT kPrintPreview = 57609;
 constexpr UINT kPrintSetup = 57606;
 constexpr char kPreviewClass[] = "HoltscanPreview";
 constexpr Duration kPdfTimeout{60000};  // CUPS-PDF runs Ghostscript for each job
+constexpr DWORD kPrintFailedExitCode = 1;
 
 std::string PdfPrinterName()
 {
@@ -340,13 +341,30 @@ TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
     }
 }
 
-TEST_F(Print, PrintToAPrinterThatIsNotThereSaysSoAndEnds)
+// A print from the command line that does not come out says why and ends
+// with an exit code that tells a script so.
+TEST_F(Print, CommandLinePrintThatCannotBeDoneSaysSoAndEndsWithAFailure)
 {
-    const WindowlessRun run = RunToEnd({"/pt", JobFile("nowhere"), "No Such Printer", "WINSPOOL", "LPT9:"});
-    ASSERT_EQ(run.messages.size(), 1u);
-    EXPECT_NE(run.messages[0].find("No Such Printer"), std::string::npos) << run.messages[0];
-    EXPECT_FALSE(run.frameShown);
-    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    const std::string missing = JobFile("missing");
+    ASSERT_TRUE(DeleteFileA(missing.c_str()));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {"a printer that is not there",
+         {"/pt", JobFile("nowhere"), "No Such Printer", "WINSPOOL", "LPT9:"},
+         "No Such Printer"},
+        {"a file that cannot be opened", {"/p", missing}, "Failed to open document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowlessRun run = RunToEnd(c.args);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find(c.said), std::string::npos) << run.messages[0];
+        EXPECT_FALSE(run.frameShown);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(kPrintFailedExitCode));
+    }
     EXPECT_TRUE(PdfsNamed(Stem("nowhere")).empty());
 }
 
@@ -524,11 +542,18 @@ TEST_F(Print, WithoutAPrinterEachCommandSaysSo)
         EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
     }
 
-    const WindowlessRun run = RunToEnd({"/p", file});
-    ASSERT_EQ(run.messages.size(), 1u);
-    EXPECT_NE(run.messages[0].find("No printers"), std::string::npos) << run.messages[0];
-    EXPECT_FALSE(run.frameShown);
-    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    const std::vector<std::string> prints[] = {
+        {"/p", file},
+        {"/pt", file, m_info.name, m_info.driver, m_info.port},
+    };
+    for (const auto& args : prints) {
+        SCOPED_TRACE(args[0]);
+        const WindowlessRun run = RunToEnd(args);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find("No printers"), std::string::npos) << run.messages[0];
+        EXPECT_FALSE(run.frameShown);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(kPrintFailedExitCode));
+    }
 }
 
 }  // namespace

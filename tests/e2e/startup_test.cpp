@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dialog_helpers.h"
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
 #include "support/input.h"
@@ -21,37 +22,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kRecentKey[] = "Software\\Kelderwick\\Holtscan\\Recent File List";
-
-std::string ReadString(const std::string& key, const std::string& name)
-{
-    char value[MAX_PATH * 2] = "";
-    DWORD size = sizeof value;
-    DWORD type = REG_NONE;
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
-        return {};
-    }
-    const LONG r = RegQueryValueExA(k, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
-}
-
-// File1, File2, ... as far as they go.
-std::vector<std::string> RecentFiles()
-{
-    std::vector<std::string> files;
-    for (int i = 1; i <= 4; ++i) {
-        const std::string entry = "File" + std::to_string(i);
-        EXPECT_NE(reg::ValueType(kRecentKey, entry), static_cast<DWORD>(REG_DWORD));
-        std::string path = ReadString(kRecentKey, entry);
-        if (path.empty()) {
-            break;
-        }
-        files.push_back(path);
-    }
-    return files;
-}
+using reg::RecentFiles;
 
 // What a file holds and when it was last written, to see that nothing touched it.
 struct FileState {
@@ -218,21 +189,19 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
 {
     const std::string missing = m_temp.Missing("not-there.txt");
     const std::string folder = m_temp.Folder("a-folder");
-    const std::string locked = m_temp.File("locked.txt", "held by another program");
-    HANDLE lock =
-        CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::string locked = m_temp.HeldFile("locked.txt", "held by another program");
 
     const struct {
         const char* name;
         std::vector<std::string> args;
         std::string expectedText;
+        DWORD exitCode;  // a print that did not come out says so
     } cases[] = {
-        {"missing file", {missing}, missing},
-        {"folder", {folder}, "folder"},
-        {"file opened without sharing", {locked}, locked},
-        {"print a missing file", {"/p", missing}, missing},
-        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing},
+        {"missing file", {missing}, missing, 0},
+        {"folder", {folder}, "folder", 0},
+        {"file opened without sharing", {locked}, locked, 0},
+        {"print a missing file", {"/p", missing}, missing, 1},
+        {"print a missing file to a printer", {"/pt", missing, "Printer", "Driver", "Port"}, missing, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,10 +209,9 @@ TEST_F(Startup, FileThatCannotBeOpenedIsReportedAndTheProgramEnds)
         ASSERT_EQ(run.messages.size(), 1u) << "one message, then the end";
         EXPECT_NE(run.messages[0].find(c.expectedText), std::string::npos) << run.messages[0];
         EXPECT_FALSE(run.frameShown);
-        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0)) << "the program did not end";
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(c.exitCode)) << "the program did not end as it should";
         EXPECT_TRUE(RecentFiles().empty()) << "a file that did not open is no recent file";
     }
-    CloseHandle(lock);
 }
 
 TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
@@ -303,6 +271,74 @@ TEST_F(Startup, UnregisterRemovesTheTreeAndANormalStartMakesItAgain)
     EXPECT_TRUE(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)).has_value());
     EXPECT_FALSE(reg::KeyExists(std::string(reg::kProfileKey) + "\\Settings"))
         << "a preview page count of 0 is not written";
+}
+
+// Windows asks whether the log-on may end, then says whether it ends; once
+// it ends, the process may be ended at any moment, as it is here.
+TEST_F(Startup, TheSessionsEndStoresWhatACloseWouldOnce)
+{
+    const std::string older = m_temp.File("older.txt", "");
+    const std::string opened = m_temp.File("opened.txt", "");
+    enum class After { Killed, Closed };
+    const struct {
+        const char* name;
+        BOOL ending;
+        After after;
+        int width;   // stored at the end
+        bool boxUp;  // a message box of the program is up meanwhile
+    } cases[] = {
+        {"log-off, then the process is ended", TRUE, After::Killed, 333, false},
+        {"log-off, then an orderly close that stores nothing more", TRUE, After::Closed, 333, false},
+        {"log-off under a message box, answered before the close", TRUE, After::Closed, 333, true},
+        {"a log-off called off: the close stores as ever", FALSE, After::Closed, 444, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg::DeleteTree(reg::kVendorKey);
+        reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        reg::WriteRecentFiles({older});
+        Holtscan app;
+        ASSERT_TRUE(app.Launch({opened}));
+        lv::SetColumnWidth(app.List(), 0, 333);
+        HWND box = nullptr;
+        if (c.boxUp) {
+            PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_SAVE, 0);  // "nothing to save"
+            box = WaitForDialog(app.process().Id());
+            ASSERT_NE(box, nullptr);
+        }
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the program holds up the log-off";
+        ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &answer));
+        if (box) {
+            // The session's end closed nothing: the box and the window stay usable.
+            EXPECT_TRUE(DismissWithEnter(box));
+            EXPECT_TRUE(IsWindowVisible(app.Frame()));
+        }
+        if (c.after == After::Killed) {
+            app.process().Kill();
+        } else {
+            if (!c.ending) {
+                lv::SetColumnWidth(app.List(), 0, 444);
+            }
+            HKEY profile = nullptr;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kProfileKey, 0, KEY_NOTIFY, &profile),
+                      ERROR_SUCCESS);
+            HANDLE written = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            ASSERT_EQ(RegNotifyChangeKeyValue(
+                          profile, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, written, TRUE),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+            EXPECT_EQ(WaitForSingleObject(written, 0) == WAIT_OBJECT_0, !c.ending)
+                << (c.ending ? "stored again after the session's end" : "the close stored nothing");
+            CloseHandle(written);
+            RegCloseKey(profile);
+        }
+        EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), std::optional<DWORD>(c.width));
+        EXPECT_EQ(RecentFiles(), (std::vector<std::string>{opened, older}));
+    }
 }
 
 // "dde": an ordinary start that says the shell's request was not carried out.

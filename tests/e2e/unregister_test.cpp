@@ -1,11 +1,15 @@
-// Unregistering when a key of the profile cannot be removed, end to end: the
-// program names the key that stayed instead of confirming, and its exit code
-// says it failed, also when it was started embedded and shows nothing.
+// Unregistering end to end: keys whose names the ANSI code page cannot hold
+// go with the tree; the vendor's key goes only when nothing else is under
+// it; and when a key of the profile cannot be removed, the program names
+// the key that stayed instead of confirming, and its exit code says it
+// failed, also when it was started embedded and shows nothing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_helpers.h"
@@ -45,6 +49,7 @@ TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
 {
     const std::string fileType = "Holtscan.Document";
     const std::string extra = std::string(reg::kLayoutKey) + "\\Extra";
+    const std::string settings = std::string(reg::kProfileKey) + "\\Settings";
     constexpr DWORD kNoReading = READ_CONTROL | WRITE_DAC;
     const struct {
         const char* name;
@@ -90,6 +95,7 @@ TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
         SCOPED_TRACE(c.name);
         reg::CleanProfile profile;
         reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        reg::WriteDword(settings, "PreviewPages", 2);  // a section beside it
         ASSERT_TRUE(WriteKept(c.root, c.below));
         reg::RestrictedKey restricted(c.root, c.unreadable, kNoReading);
         ASSERT_TRUE(restricted.Made());
@@ -107,12 +113,85 @@ TEST(Unregister, AKeyThatCannotBeRemovedIsNamedAndTheExitCodeSaysSo)
             EXPECT_NE(text.find("could not all be removed"), std::string::npos) << text;
             EXPECT_NE(text.find("\n\n" + c.named + "\n"), std::string::npos) << text;
         }
+        EXPECT_EQ(reg::KeyExists(settings), c.unreadable == reg::kProfileKey)
+            << "a key that stayed kept the walk from its siblings";
         restricted.Lift();
         EXPECT_TRUE(Kept(c.root, c.below)) << "a key below one that stayed is gone";
         if (c.root == HKEY_CLASSES_ROOT) {
             linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, fileType);
         }
     }
+}
+
+// Names made of characters the ANSI code page has no byte for come back
+// from the ANSI calls as '?'s, which open no key.
+TEST(Unregister, KeysWhoseNamesTheCodePageCannotHoldAreRemoved)
+{
+    const std::wstring cjk = L"\u8a2d\u5b9a";  // two CJK characters
+    BOOL lossy = FALSE;
+    char narrow[16];
+    WideCharToMultiByte(CP_ACP, 0, cjk.c_str(), -1, narrow, sizeof narrow, nullptr, &lossy);
+    ASSERT_TRUE(lossy) << "this code page holds the name: the test would show nothing";
+    const std::wstring profileKey = reg::Wide(reg::kProfileKey);
+    const struct {
+        const char* name;
+        std::vector<std::wstring> keys;  // below the program's key
+    } cases[] = {
+        {"below Settings", {L"Settings\\" + cjk}},
+        {"with keys below it, beside a key the code page holds",
+         {L"Settings\\" + cjk + L"\\" + cjk + L"\\deeper", L"Settings\\plain", L"mixed \u4e2d name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg::CleanProfile profile;
+        reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        for (const std::wstring& key : c.keys) {
+            ASSERT_TRUE(reg::CreateKeyW(profileKey + L"\\" + key));
+        }
+        const WindowlessRun run = RunToEnd({"/Unregister"});
+        ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end";
+        EXPECT_EQ(*run.exitCode, 0u);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find("have been removed"), std::string::npos) << run.messages[0];
+        EXPECT_FALSE(reg::KeyExistsW(profileKey)) << "the program's tree stayed";
+        EXPECT_FALSE(reg::KeyExists(reg::kVendorKey)) << "nothing else was under the vendor's key";
+    }
+}
+
+// Another program of the vendor makes its key the moment Holtscan's own key
+// has gone, as a program starting at that time might, between Holtscan's
+// look at the vendor's key and what it does with it.
+TEST(Unregister, AKeyAnotherProgramMakesMeanwhileIsNotRemoved)
+{
+    const std::string other = std::string(reg::kVendorKey) + "\\Other";
+    constexpr int kRuns = 20;
+    int lost = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        reg::CleanProfile profile;
+        reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        HKEY vendor = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kVendorKey, 0, KEY_NOTIFY, &vendor), ERROR_SUCCESS);
+        HANDLE changed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_EQ(RegNotifyChangeKeyValue(vendor, FALSE, REG_NOTIFY_CHANGE_NAME, changed, TRUE),
+                  ERROR_SUCCESS);
+        std::thread otherProgram([&] {
+            if (WaitForSingleObject(changed, static_cast<DWORD>(kDefaultTimeout.count())) == WAIT_OBJECT_0) {
+                HKEY key = nullptr;
+                if (RegCreateKeyExA(HKEY_CURRENT_USER, other.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &key,
+                                    nullptr) == ERROR_SUCCESS) {
+                    RegCloseKey(key);
+                }
+            }
+        });
+        const WindowlessRun run = RunToEnd({"/Unregister", "/Embedding"});
+        otherProgram.join();
+        RegCloseKey(vendor);
+        CloseHandle(changed);
+        ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end";
+        EXPECT_FALSE(reg::KeyExists(reg::kProfileKey));
+        lost += reg::KeyExists(other) ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0) << "runs in which another program's key was removed, of " << kRuns;
 }
 
 }  // namespace

@@ -225,21 +225,59 @@ TEST_F(WindowList, ChangesOnTheDesktopShowOnlyAfterF5)
     EXPECT_EQ(app.Close(), 0u);
 }
 
-// A refresh repaints only what it changed; whatever the rows did to the scroll
-// bars, the list must then look as it does when painted afresh in full.
+// What a user can tell of the list besides its pixels.
+struct ListView {
+    int topRow{0};
+    std::vector<int> selected;
+    int focused{-1};
+    std::string caption;
+    bool operator==(const ListView&) const = default;
+};
+
+void PrintTo(const ListView& view, std::ostream* out)
+{
+    *out << "{top row " << view.topRow << ", selected " << testing::PrintToString(view.selected)
+         << ", focused " << view.focused << ", caption \"" << view.caption << "\"}";
+}
+
+ListView ViewOf(HWND frame, HWND list)
+{
+    return {lv::TopRow(list), lv::SelectedRows(list), lv::FocusedRow(list), WindowTitle(frame)};
+}
+
+// A refresh holds the list's drawing back and repaints only what it changed;
+// whatever the rows did to the scroll bars, the list must then look as it
+// does when painted afresh in full, and as a fill from an empty list leaves
+// it: shown from its first row, nothing selected, the same focus and caption
+// as after the first fill.
 TEST_F(WindowList, AfterF5TheListLooksAsAFullRepaintDrawsIt)
 {
     Holtscan app;
     ASSERT_TRUE(app.Launch());
     const HWND list = app.List();
+    const ListView afterFirstFill = ViewOf(app.Frame(), list);
+    ASSERT_EQ(afterFirstFill.topRow, 0);
+    const auto scrollToEnd = [&] {
+        return SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(lv::RowCount(list) - 1), FALSE) &&
+               lv::TopRow(list) > 0;
+    };
     WinFixture many;
+    WinFixture more;
     const struct {
         const char* change;
         std::function<bool()> make;
     } steps[] = {
         {"nothing changed", [] { return true; }},
         {"more rows than fit: a scroll bar comes", [&] { return many.Start({"bulk=60"}); }},
-        {"the list scrolled down first", [&] { return SendMessageA(list, LVM_SCROLL, 0, 400) != 0; }},
+        {"the list scrolled down first, a row far down focused",
+         [&] {
+             lv::FocusRow(list, 40);
+             return SendMessageA(list, LVM_SCROLL, 0, 400) != 0 && lv::TopRow(list) > 0;
+         }},
+        {"more rows again, scrolled to the end first",
+         [&] { return more.Start({"bulk=20"}) && app.RefreshWithF5() && scrollToEnd(); }},
+        {"fewer rows that still scroll, scrolled to the end first",
+         [&] { return scrollToEnd() && more.Stop().has_value(); }},
         {"fewer rows again: the scroll bar goes", [&] { return many.Stop().has_value(); }},
     };
     for (const auto& step : steps) {
@@ -248,12 +286,13 @@ TEST_F(WindowList, AfterF5TheListLooksAsAFullRepaintDrawsIt)
         ASSERT_TRUE(app.RefreshWithF5());
         const Capture refreshed = SettledList(list);
         ASSERT_FALSE(refreshed.Empty());
+        EXPECT_EQ(ViewOf(app.Frame(), list), afterFirstFill);
         RedrawWindow(list, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         const Capture repainted = SettledList(list);
         const size_t differing = DifferingPixels(refreshed, repainted);
         EXPECT_EQ(differing, 0u);
-        if (differing)
+        if (differing || HasFailure())
             SaveScreenshot("refresh-fault", list);
     }
     EXPECT_EQ(app.Close(), 0u);

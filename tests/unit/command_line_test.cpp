@@ -9,7 +9,7 @@ namespace {
 struct Expected {
     ShellCommand command = ShellCommand::FileNew;
     std::string file, printer, driver, port;
-    bool embedded = false, automated = false, splash = true;
+    bool embedded = false;
 };
 
 void ExpectParsed(const CommandLineInfo& info, const Expected& e)
@@ -20,8 +20,6 @@ void ExpectParsed(const CommandLineInfo& info, const Expected& e)
     EXPECT_EQ(info.m_strDriverName, e.driver);
     EXPECT_EQ(info.m_strPortName, e.port);
     EXPECT_EQ(info.m_bRunEmbedded, e.embedded);
-    EXPECT_EQ(info.m_bRunAutomated, e.automated);
-    EXPECT_EQ(info.m_bShowSplash, e.splash);
 }
 
 TEST(CommandLine, Forms)
@@ -61,11 +59,11 @@ TEST(CommandLine, Forms)
         {"dde", {"/dde"}, {.command = FileDDE}},
         {"unregister", {"/Unregister"}, {.command = AppUnregister}},
         {"unregserver in any case", {"-UNREGSERVER"}, {.command = AppUnregister}},
-        {"embedding", {"-Embedding"}, {.embedded = true, .splash = false}},
-        {"automation in any case", {"/aUtOmAtIoN"}, {.automated = true, .splash = false}},
+        {"embedding", {"-Embedding"}, {.embedded = true}},
+        {"automation: a normal start", {"/aUtOmAtIoN"}, {}},
         {"embedding with unregister",
          {"/unregister", "/embedding"},
-         {.command = AppUnregister, .embedded = true, .splash = false}},
+         {.command = AppUnregister, .embedded = true}},
         {"unknown flags ignored",
          {"/x", "-Embeddingx", "/p1", "a.txt"},
          {.command = FileOpen, .file = "a.txt"}},

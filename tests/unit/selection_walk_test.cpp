@@ -42,6 +42,14 @@ public:
     void Deselect(int row) { m_rows.at(row).selected = false; }
     void Erase(int row) { m_rows.erase(m_rows.begin() + row); }
     void Clear() { m_rows.clear(); }
+    // Every row replaced by rows of other windows (data 200 + position).
+    void Refill(std::vector<bool> selected)
+    {
+        m_rows.clear();
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            m_rows.push_back({200 + i, selected[i]});
+    }
+    int Size() const { return static_cast<int>(m_rows.size()); }
     int IndexOf(std::uintptr_t data) const
     {
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -61,13 +69,13 @@ private:
     std::vector<Row> m_rows;
 };
 
-TEST(SelectionWalk, VisitsSelectedRowsInOrderFetchingNextFirst)
+TEST(SelectionWalk, ReadsEverySelectedRowBeforeActingThenActsInRowOrder)
 {
     FakeList list({true, false, true, false, true});
     WalkSelection(list, [&](std::uintptr_t h) { list.log.push_back("act " + std::to_string(h)); });
 
     const std::vector<std::string> expected = {
-        "next(-1)=0", "next(0)=2", "act 100", "next(2)=4", "act 102", "next(4)=-1", "act 104",
+        "next(-1)=0", "next(0)=2", "next(2)=4", "next(4)=-1", "act 100", "act 102", "act 104",
     };
     EXPECT_EQ(list.log, expected);
 }
@@ -84,38 +92,53 @@ TEST(SelectionWalk, NoSelectionOrEmptyListDoesNothing)
     }
 }
 
-TEST(SelectionWalk, ActionThatChangesTheListNeverRevisitsARow)
+// An action can run other code meanwhile (the window system's sent messages,
+// a refresh among them), which may change the list under the walk: the
+// windows acted on are those of the rows selected when the walk began, each
+// once, and no other.
+TEST(SelectionWalk, ActsOnTheWindowsSelectedAtTheStartWhateverTheListDoes)
 {
     struct Case {
         const char* name;
         void (*change)(FakeList&, std::uintptr_t);
-        std::vector<std::uintptr_t> visited;
     };
     const Case cases[] = {
-        // The next row was fetched already, so it is still acted on.
         {"deselects every row",
          [](FakeList& l, std::uintptr_t) {
-             for (int i = 0; i < 5; ++i)
+             for (int i = 0; i < l.Size(); ++i)
                  l.Deselect(i);
-         },
-         {100, 101}},
-        // Rows shift up under the walk; it goes on from the fetched index.
-        {"deletes its own row",
-         [](FakeList& l, std::uintptr_t h) { l.Erase(l.IndexOf(h)); },
-         {100, 102, 104}},
-        // The fetched row is gone: acted on as handle 0, then the walk ends.
-        {"deletes every row", [](FakeList& l, std::uintptr_t) { l.Clear(); }, {100, 0}},
+         }},
+        {"deletes its own row", [](FakeList& l, std::uintptr_t h) { l.Erase(l.IndexOf(h)); }},
+        {"deletes every row", [](FakeList& l, std::uintptr_t) { l.Clear(); }},
+        // A refresh: other windows in other rows, rows selected again.
+        {"refills the list",
+         [](FakeList& l, std::uintptr_t) {
+             l.Refill({true, true, true, true, true, true});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeList list({true, true, true, true, true});
+        FakeList list({true, false, true, true, false});
         std::vector<std::uintptr_t> visited;
         WalkSelection(list, [&](std::uintptr_t h) {
             visited.push_back(h);
             c.change(list, h);
         });
-        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(visited, (std::vector<std::uintptr_t>{100, 102, 103}));
     }
+}
+
+// Two selected rows of one window (a stale snapshot can hold that) give one
+// action on it.
+TEST(SelectionWalk, ActsOnceOnAWindowOfTwoRows)
+{
+    struct TwoRowsOneWindow {
+        int NextSelected(int after) { return after < 2 ? after + 1 : -1; }
+        std::uintptr_t RowData(int row) { return row == 1 ? 100 : 100 + static_cast<std::uintptr_t>(row); }
+    } list;
+    std::vector<std::uintptr_t> visited;
+    WalkSelection(list, [&](std::uintptr_t h) { visited.push_back(h); });
+    EXPECT_EQ(visited, (std::vector<std::uintptr_t>{100, 102}));
 }
 
 // A control that hands back a row it already gave, or an earlier one, must

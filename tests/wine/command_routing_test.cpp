@@ -28,10 +28,13 @@ constexpr UINT ID_T_APP = 40004;
 constexpr UINT ID_T_NOBODY = 40005;
 constexpr UINT ID_T_PICK_ONE = 40006;  // one update handler for both
 constexpr UINT ID_T_PICK_TWO = 40007;
+constexpr UINT ID_T_GATED = 40008;      // the view only updates it, the application runs it
+constexpr UINT ID_T_GATE_ONLY = 40009;  // the view only updates it, nobody runs it
 
 std::vector<std::string> g_ran;  // who ran which command, in order
 bool g_pickEnabled = true;
 int g_pickUpdates = 0;
+bool g_gateEnabled = true;
 
 std::string Ran(const char* who, UINT id)
 {
@@ -43,11 +46,13 @@ public:
     TestApp() : CWinApp("HoltscanRoutingTest") {}
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     void OnCommand(UINT id) { g_ran.push_back(Ran("app", id)); }
+    void OnGated() { g_ran.push_back(Ran("app", ID_T_GATED)); }
 };
 const CommandEntry<TestApp> kAppCommands[] = {
     CommandRange<TestApp>(ID_T_VIEW, ID_T_APP, &TestApp::OnCommand),
     // Also listed by the view, which asks its update handler first.
     CommandRange<TestApp>(ID_T_PICK_ONE, ID_T_PICK_TWO, &TestApp::OnCommand),
+    Command<TestApp>(ID_T_GATED, &TestApp::OnGated),
 };
 bool TestApp::OnCmdMsg(UINT id, CCmdUI* ui)
 {
@@ -82,7 +87,8 @@ public:
         if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT{},
                                 AFX_IDW_TOOLBAR))
             return -1;
-        if (!m_toolBar.SetButtons({ID_T_VIEW, ID_T_APP, ID_T_NOBODY, ID_T_PICK_ONE, ID_T_PICK_TWO}))
+        if (!m_toolBar.SetButtons(
+                {ID_T_VIEW, ID_T_APP, ID_T_NOBODY, ID_T_PICK_ONE, ID_T_PICK_TWO, ID_T_GATED, ID_T_GATE_ONLY}))
             return -1;
         RecalcLayout();
         return 0;
@@ -115,12 +121,14 @@ public:
         ++g_pickUpdates;
         ui.Enable(g_pickEnabled);
     }
+    void OnUpdateGate(CCmdUI& ui) { ui.Enable(g_gateEnabled); }
 };
 const CRuntimeClass TestView::kRuntimeClass = MakeCreatableClass<TestView, CCtrlView>("TestView");
 const CommandEntry<TestView> kViewCommands[] = {
     Command<TestView>(ID_T_VIEW, &TestView::OnViewCommand),
     Command<TestView>(ID_T_PICK_ONE, &TestView::OnPickOne, &TestView::OnUpdatePick),
     Command<TestView>(ID_T_PICK_TWO, &TestView::OnPickTwo, &TestView::OnUpdatePick),
+    CommandUpdateRange<TestView>(ID_T_GATED, ID_T_GATE_ONLY, &TestView::OnUpdateGate),
 };
 bool TestView::OnCmdMsg(UINT id, CCmdUI* ui)
 {
@@ -147,6 +155,7 @@ protected:
         g_ran.clear();
         g_pickEnabled = true;
         g_pickUpdates = 0;
+        g_gateEnabled = true;
     }
     static void Run(UINT id) { s_frame->SendMessage(WM_COMMAND, id, 0); }
 
@@ -236,6 +245,33 @@ TEST_F(CommandRouting, ACommandDisabledSinceItWasShownDoesNotRunAnywhere)
     g_pickEnabled = true;
     Run(ID_T_PICK_TWO);
     EXPECT_EQ(g_ran, std::vector<std::string>{Ran("view", ID_T_PICK_TWO)});
+}
+
+// An entry that only updates, in a target before the one that runs the
+// command: a menu, a button and a key see the same state.
+TEST_F(CommandRouting, AnEntryThatOnlyUpdatesGreysAndStopsACommandAlike)
+{
+    const struct {
+        const char* name;
+        UINT id;
+        bool gate;  // what the view's update handler says
+        bool enabled;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"disabled before the target that runs it", ID_T_GATED, false, false, {}},
+        {"let through to the target that runs it", ID_T_GATED, true, true, {Ran("app", ID_T_GATED)}},
+        {"let through, and nobody runs it", ID_T_GATE_ONLY, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gateEnabled = c.gate;
+        EXPECT_EQ(MenuStates({c.id}), std::vector<UINT>{c.enabled ? 0u : MF_GRAYED});
+        IdleUpdate();
+        EXPECT_EQ(ButtonEnabled(c.id), c.enabled);
+        g_ran.clear();
+        Run(c.id);
+        EXPECT_EQ(g_ran, c.ran);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Who deletes the document template's frame and view, and when: a frame or
 // view whose window cannot be made is deleted once by its creator with one
-// message to the user, one that came to life goes with its window, and
-// closing the main frame touches nothing it has deleted. The checked
-// framework stops the test at any use of a deleted window object.
+// message to the user, one that came to life goes with its window, a window
+// object someone else made is left to its maker, and closing the main frame
+// touches nothing it has deleted. The checked framework stops the test at
+// any use of a deleted object.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -170,9 +171,60 @@ TEST_F(FrameLifetime, DestroyingAFrameWithoutADocumentDeletesIt)
 {
     auto frame = std::make_unique<TestFrame>();
     ASSERT_TRUE(frame->LoadFrame(IDR_APP_FRAME));
-    const HWND hwnd = frame.release()->m_hWnd;  // the window owns it now
+    const HWND hwnd = CWnd::GiveToWindow(std::move(frame))->m_hWnd;
     ::DestroyWindow(hwnd);
     EXPECT_EQ(g_frames.gone, 1);
+}
+
+TEST_F(FrameLifetime, OnlyTheObjectsTheTemplateMadeGoWithTheirWindows)
+{
+    ASSERT_NE(OpenNew(), nullptr);
+    const HWND frame = g_app.m_pMainWnd->m_hWnd;
+    {
+        // A second view in the same frame, made here on the stack.
+        TestView local;
+        ASSERT_TRUE(local.CreateEx(0, nullptr, "", 0, 0, 0, 10, 10, frame, reinterpret_cast<HMENU>(1)));
+        ::SendMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(::IsWindow(frame));
+        EXPECT_EQ(g_frames.gone, 1);
+        EXPECT_EQ(g_views.made, 2);
+        EXPECT_EQ(g_views.gone, 1) << "only the template's view goes with its window";
+        EXPECT_EQ(local.m_hWnd, nullptr);
+        EXPECT_FALSE(local.IsWindow());
+    }
+    EXPECT_EQ(g_views.gone, 2);
+}
+
+TEST_F(FrameLifetime, AMainFrameTheDocumentsLeaveStandingClosesWithoutThem)
+{
+    CDocument* doc = OpenNew();
+    ASSERT_NE(doc, nullptr);
+    const HWND docFrame = g_app.m_pMainWnd->m_hWnd;
+    // The main frame shows a view of the document that lives in no frame,
+    // so closing the document deletes the document and its own frame but
+    // leaves this one.
+    const HWND holder = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                          ::GetModuleHandleA(nullptr), nullptr);
+    TestView loose;
+    ASSERT_TRUE(loose.CreateEx(0, nullptr, "", 0, 0, 0, 10, 10, holder, reinterpret_cast<HMENU>(1)));
+    doc->AddView(&loose);
+    auto made = std::make_unique<TestFrame>();
+    ASSERT_TRUE(made->LoadFrame(IDR_APP_FRAME));
+    CFrameWnd* main = CWnd::GiveToWindow(std::move(made));
+    const HWND mainHwnd = main->m_hWnd;
+    main->SetActiveView(&loose);
+    g_app.m_pMainWnd = main;
+
+    ::SendMessageA(mainHwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(docFrame));
+    EXPECT_FALSE(::IsWindow(mainHwnd));
+    EXPECT_EQ(g_app.m_pMainWnd, nullptr);
+    EXPECT_EQ(g_docs.gone, 1);
+    EXPECT_EQ(g_frames.gone, 2);
+    EXPECT_EQ(loose.GetDocument(), nullptr);
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    ::DestroyWindow(holder);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(Unique, FreesGdiObjectsItHolds)
 
 TEST(SelectObjectGuard, PutsThePreviousObjectBackAndSelectsNothingForNull)
 {
-    const handles::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    const handles::UniqueDc dc(::CreateCompatibleDC(nullptr));
     ASSERT_TRUE(dc);
     const HGDIOBJ before = ::GetCurrentObject(dc.get(), OBJ_FONT);
     LOGFONTA lf{};
@@ -117,22 +117,23 @@ TEST(SelectObjectGuard, PutsThePreviousObjectBackAndSelectsNothingForNull)
     EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_FONT), before);
 }
 
-TEST(CFont, ANewFontFreesThePreviousOne)
+TEST(CFont, ANewFontFreesThePreviousOneAndTheLastGoesWithTheObject)
 {
     LOGFONTA lf{};
     lf.lfHeight = -12;
     std::strcpy(lf.lfFaceName, "Tahoma");
-    CFont font;
-    ASSERT_TRUE(font.CreateFontIndirect(&lf));
-    const HFONT first = font.GetSafeHandle();
-    lf.lfUnderline = TRUE;
-    ASSERT_TRUE(font.CreateFontIndirect(&lf));
-    EXPECT_NE(font.GetSafeHandle(), first);
-    EXPECT_EQ(::GetObjectType(first), 0u) << "the first font leaked";
-    const HFONT second = font.GetSafeHandle();
-    font.DeleteObject();
-    EXPECT_EQ(font.GetSafeHandle(), nullptr);
-    EXPECT_EQ(::GetObjectType(second), 0u);
+    HFONT second = nullptr;
+    {
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        const HFONT first = font.GetSafeHandle();
+        lf.lfUnderline = TRUE;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        EXPECT_NE(font.GetSafeHandle(), first);
+        EXPECT_EQ(::GetObjectType(first), 0u) << "the first font leaked";
+        second = font.GetSafeHandle();
+    }
+    EXPECT_EQ(::GetObjectType(second), 0u) << "the last font outlived its object";
 }
 
 // A movable block holding text, as a dialog would hand one back.

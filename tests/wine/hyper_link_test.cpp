@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -12,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/link_handlers.h"
+#include "link_fixture.h"
 #include "support/process.h"
 #include "support/wait.h"
 
@@ -36,7 +37,18 @@ public:
     using CHyperLink::s_linkColor;
     using CHyperLink::s_visitedColor;
 
-    std::string TipText() { return m_tipCtrl.GetText(this, 1); }
+    // What the tooltip shows for the link, asked of the tooltip control.
+    std::string TipText()
+    {
+        char text[1024] = "";
+        TTTOOLINFOA ti{};
+        ti.cbSize = TTTOOLINFOA_V1_SIZE;
+        ti.hwnd = m_hWnd;
+        ti.uId = 1;
+        ti.lpszText = text;
+        m_tipCtrl.SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+        return text;
+    }
 };
 
 constexpr const char* kParentClass = "HoltscanTest.HyperLinkParent";
@@ -103,7 +115,7 @@ protected:
         auto link = std::make_unique<ProbeLink>();
         link->m_options = options;
         link->SetTarget(target);
-        EXPECT_TRUE(link->SubclassWindow(MakeStatic(text, style, at, m_font)));
+        EXPECT_TRUE(link->SubclassWindow(MakeStatic(text, style, at, m_font.GetSafeHandle())));
         return link;
     }
 
@@ -159,8 +171,9 @@ TEST_F(HyperLink, LinkFontIsACopyWithTheUnderlineOfTheOptions)
         std::uint32_t options;
         BYTE underline;
     } cases[] = {
-        {"plain font, underline option", m_font, HLO_DEFAULT, 1},
-        {"underlined font, no underline option", m_underlinedFont, HLO_DEFAULT & ~HLO_UNDERLINE, 0},
+        {"plain font, underline option", m_font.GetSafeHandle(), HLO_DEFAULT, 1},
+        {"underlined font, no underline option", m_underlinedFont.GetSafeHandle(),
+         HLO_DEFAULT & ~HLO_UNDERLINE, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +225,7 @@ TEST_F(HyperLink, FitsToItsUnderlinedTextInItsParent)
         auto link = MakeLink("www.kelderwick.example", HLO_DEFAULT, "", c.style, at);
         SIZE text{};
         HDC dc = ::GetDC(link->m_hWnd);
-        HGDIOBJ old = ::SelectObject(dc, link->m_linkFont);
+        HGDIOBJ old = ::SelectObject(dc, link->m_linkFont.GetSafeHandle());
         ::GetTextExtentPoint32A(dc, "www.kelderwick.example", 22, &text);
         ::SelectObject(dc, old);
         ::ReleaseDC(link->m_hWnd, dc);
@@ -300,7 +313,7 @@ TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
     ::GetTempPathA(MAX_PATH, temp);
     const std::string log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
     ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, log.c_str());
-    const std::string recorder = e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
+    const std::string recorder = linktest::RecorderPath();
 
     struct Step {
         UINT message;

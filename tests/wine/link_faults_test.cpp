@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "about/link_opener.h"
-#include "fixtures/link_handlers.h"
-#include "support/process.h"
+#include "link_fixture.h"
 
 namespace {
 
 using linktest::kUnhandledTarget;
+using linktest::RecorderPath;
 
 // Started with this switch, a shell host ("windows" or "wine") and a target,
 // this program opens the target as the opener does with that shell and ends
@@ -46,44 +46,18 @@ std::optional<DWORD> OpenTargetInChild(const std::string& host, const std::strin
     return child.WaitForExit(std::chrono::seconds(60));
 }
 
-std::string RecorderPath()
-{
-    return e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
-}
-
-class LinkFaults : public testing::Test {
+// ".htm" points at the test's class from the start, which has no open
+// command until a test registers one.
+class LinkFaults : public linktest::LinkTest {
 protected:
+    LinkFaults() : LinkTest("HoltscanTest.LinkFaults") {}
     void SetUp() override
     {
-        ASSERT_TRUE(m_lock.Owned());
-        char temp[MAX_PATH] = "";
-        ::GetTempPathA(MAX_PATH, temp);
-        m_log = std::string(temp) + e2e::UniqueName("holtscan-link-faults") + ".log";
-        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, m_log.c_str());
+        LinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", m_class));
     }
-    void TearDown() override
-    {
-        linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, m_class);
-        ::DeleteFileA(m_log.c_str());
-        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
-    }
-
-    void RegisterOpenCommand(const std::string& command)
-    {
-        ASSERT_TRUE(
-            linktest::SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command));
-    }
-    std::vector<std::string> Recorded()
-    {
-        EXPECT_TRUE(linktest::WaitForRecorders(::GetCurrentProcessId())) << "a recorder did not end";
-        return linktest::RecordedLines(m_log);
-    }
-
-    linktest::HandlerLock m_lock;
-    linktest::SavedClassKey m_savedHtm{".htm"};
-    std::string m_log;
-    const std::string m_class = e2e::UniqueName("HoltscanTest.LinkFaults");
 };
 
 // "<recorder>" --pad=xxx... "%1", exactly `length` characters.

@@ -11,59 +11,19 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/link_handlers.h"
-#include "support/process.h"
+#include "link_fixture.h"
 #include "support/wait.h"
 
 namespace {
 
 using linktest::DeleteKeyTree;
 using linktest::kUnhandledTarget;
+using linktest::RecorderPath;
 using linktest::SetDefaultValue;
 
-std::string RecorderPath()
-{
-    return e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
-}
-
-// Each test owns the link handlers while it runs and points ".htm" at a
-// class of its own; what the prefix had is put back afterwards.
-class LinkOpener : public testing::Test {
+class LinkOpener : public linktest::LinkTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_lock.Owned());
-        char temp[MAX_PATH] = "";
-        ::GetTempPathA(MAX_PATH, temp);
-        m_log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
-        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, m_log.c_str());
-    }
-
-    void TearDown() override
-    {
-        DeleteKeyTree(HKEY_CLASSES_ROOT, m_class);
-        ::DeleteFileA(m_log.c_str());
-        ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
-    }
-
-    void RegisterHtm(const std::string& className) { SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", className); }
-    void RegisterOpenCommand(const std::string& command)
-    {
-        RegisterHtm(m_class);
-        SetDefaultValue(HKEY_CLASSES_ROOT, m_class + "\\shell\\open\\command", command);
-    }
-
-    // The command lines the recorder was started with, once all have ended.
-    std::vector<std::string> Recorded()
-    {
-        EXPECT_TRUE(linktest::WaitForRecorders(::GetCurrentProcessId())) << "a recorder did not end";
-        return linktest::RecordedLines(m_log);
-    }
-
-    linktest::HandlerLock m_lock;
-    linktest::SavedClassKey m_savedHtm{".htm"};
-    std::string m_log;
-    const std::string m_class = e2e::UniqueName("HoltscanTest.LinkOpener");
+    LinkOpener() : LinkTest("HoltscanTest.LinkOpener") {}
 };
 
 int ShellResult(const std::string& target)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "listext/list_view_ext.h"
 
 namespace {
@@ -36,8 +37,9 @@ protected:
                                    nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(m_parent);
         m_view = new MeasuredList;  // the window owns it from here on
-        ASSERT_TRUE(
-            m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        ASSERT_TRUE(m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
+                                     reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
+        CWnd::GiveToWindow(std::unique_ptr<MeasuredList>(m_view));
     }
     void TearDown() override
     {

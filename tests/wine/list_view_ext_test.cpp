@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "framework/registry.h"
 #include "listext/list_view_ext.h"
 #include "winlist/holtscan_view.h"
@@ -103,8 +104,9 @@ protected:
             view->m_textMeasure = *measure;
         if (!rows.empty())
             view->rows = std::move(rows);
-        EXPECT_TRUE(
-            view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        EXPECT_TRUE(view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
+                                   reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
+        CWnd::GiveToWindow(std::unique_ptr<SampleListView>(view));
         view->SendMessage(WM_INITIALUPDATE);
         return view;
     }

@@ -36,6 +36,12 @@ public:
     bool Create() { return CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr); }
 };
 
+// Refuses to take over a window, as a control that cannot get its font might.
+class RefusingSubclass : public CWnd {
+public:
+    void PreSubclassWindow() override { throw std::runtime_error("cannot take this window"); }
+};
+
 // What the program told the debugger, caught as the exception by which
 // OutputDebugStringA hands its text over.
 std::vector<std::string> g_debugText;
@@ -89,6 +95,26 @@ TEST_F(WindowProcedure, AnExceptionInAHandlerIsToldAndTheWindowGoesOn)
     // The handler's message is off the stack of current messages.
     EXPECT_EQ(AfxGetCurrentMessage().message, 0u);
     wnd.DestroyWindow();
+}
+
+TEST_F(WindowProcedure, AThrowWhileSubclassingLeavesTheWindowAsItWas)
+{
+    const HWND hwnd = ::CreateWindowExA(0, "STATIC", "kept", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(hwnd);
+    const LONG_PTR proc = ::GetWindowLongPtrA(hwnd, GWLP_WNDPROC);
+    {
+        RefusingSubclass wnd;
+        EXPECT_THROW(wnd.SubclassWindow(hwnd), std::runtime_error);
+        EXPECT_EQ(wnd.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+    }
+    // The object that went never owned the window: it is still there, with
+    // its own procedure.
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_EQ(::GetWindowLongPtrA(hwnd, GWLP_WNDPROC), proc);
+    EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+    ::DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -184,6 +184,26 @@ void SelectRows(HWND list, const std::vector<int>& rows)
     }
 }
 
+int FocusedRow(HWND list)
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void FocusRow(HWND list, int row)
+{
+    RemoteMemory memory(list, sizeof(LVITEMA));
+    LVITEMA item{};
+    item.stateMask = LVIS_FOCUSED;
+    item.state = LVIS_FOCUSED;
+    memory.WriteValue(item);
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), memory.AsLParam());
+}
+
+int TopRow(HWND list)
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+}
+
 HWND Header(HWND list)
 {
     return reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));

@@ -28,6 +28,11 @@ int StringWidth(HWND list, const std::string& text);
 DWORD ExtendedStyle(HWND list);
 
 std::vector<int> SelectedRows(HWND list);
+// The row with the focus, or -1.
+int FocusedRow(HWND list);
+void FocusRow(HWND list, int row);
+// The first row shown at the top of the list (LVM_GETTOPINDEX).
+int TopRow(HWND list);
 // Leaves exactly these rows selected.
 void SelectRows(HWND list, const std::vector<int>& rows);
 

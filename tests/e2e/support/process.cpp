@@ -8,6 +8,8 @@
 #include <fstream>
 #include <utility>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
 namespace {
@@ -75,6 +77,11 @@ std::string BinDir()
 
 std::string BinPath(const std::string& exeName)
 {
+    if (exeName == "Holtscan.exe") {
+        if (const std::string exe = EnvVar("HOLTSCAN_EXE"); !exe.empty()) {
+            return DosPath(exe);
+        }
+    }
     return BinDir() + "\\" + exeName;
 }
 
@@ -219,9 +226,7 @@ void Process::Kill()
 std::optional<int> RunUnixCommand(const std::string& shellCommand, Duration timeout)
 {
     // The status file is named in Unix terms for the shell and in DOS terms for us.
-    char tempDos[MAX_PATH];
-    GetTempPathA(sizeof tempDos, tempDos);
-    const std::string statusDos = std::string(tempDos) + UniqueName("unix-status") + ".txt";
+    const std::string statusDos = TempPath() + UniqueName("unix-status") + ".txt";
     using Converter = char*(CDECL*)(LPCWSTR);
     static const auto toUnix = reinterpret_cast<Converter>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));

@@ -13,6 +13,8 @@ namespace e2e {
 
 // The folder of Holtscan.exe and the fixtures (HOLTSCAN_BIN, else this test's own folder).
 std::string BinDir();
+// A program in that folder; Holtscan.exe is the build named by HOLTSCAN_EXE
+// when that is set (the checked one).
 std::string BinPath(const std::string& exeName);
 // The folder for screenshots (HOLTSCAN_ARTIFACTS, else "artifacts" beside the bin folder); created.
 std::string ArtifactsDir();

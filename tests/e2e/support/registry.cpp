@@ -34,21 +34,29 @@ private:
     HKEY m_key{nullptr};
 };
 
-void DeleteBelow(HKEY parent, const std::string& name)
+// Wide names throughout: a key whose name the ANSI code page cannot hold
+// comes back from the ANSI calls as '?'s, which open nothing.
+void DeleteBelow(HKEY parent, const std::wstring& name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
         return;
     }
-    // Always the first subkey: each deletion renumbers the rest.
-    char child[256];
-    DWORD length = sizeof child;
-    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    // Listed first and each tried once, so that a key that stays cannot keep the walk going.
+    std::vector<std::wstring> children;
+    for (DWORD i = 0;; ++i) {
+        wchar_t child[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, i, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        children.emplace_back(child, length);
+    }
+    for (const std::wstring& child : children) {
         DeleteBelow(key, child);
-        length = sizeof child;
     }
     RegCloseKey(key);
-    RegDeleteKeyA(parent, name.c_str());
+    RegDeleteKeyW(parent, name.c_str());
 }
 
 }  // namespace
@@ -93,6 +101,53 @@ void WriteDword(const std::string& key, const std::string& name, DWORD value)
     }
 }
 
+std::string ReadString(const std::string& key, const std::string& name)
+{
+    Key k(key, KEY_READ, false);
+    char value[MAX_PATH * 2] = "";
+    DWORD size = sizeof value - 1;
+    DWORD type = REG_NONE;
+    if (!k.get() ||
+        RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ) {
+        return {};
+    }
+    return value;
+}
+
+void WriteString(const std::string& key, const std::string& name, const std::string& value)
+{
+    Key k(key, KEY_WRITE, true);
+    if (!k.get() ||
+        RegSetValueExA(k.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot write HKCU\\" << key << "\\" << name;
+    }
+}
+
+std::vector<std::string> RecentFiles()
+{
+    std::vector<std::string> files;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string entry = "File" + std::to_string(i);
+        EXPECT_NE(ValueType(kRecentKey, entry), static_cast<DWORD>(REG_DWORD));
+        std::string path = ReadString(kRecentKey, entry);
+        if (path.empty()) {
+            break;
+        }
+        files.push_back(path);
+    }
+    return files;
+}
+
+void WriteRecentFiles(const std::vector<std::string>& paths)
+{
+    for (size_t i = 0; i < paths.size(); ++i) {
+        WriteString(kRecentKey, "File" + std::to_string(i + 1), paths[i]);
+    }
+}
+
 void DeleteValue(const std::string& key, const std::string& name)
 {
     Key k(key, KEY_WRITE, false);
@@ -118,7 +173,36 @@ std::vector<std::string> ValueNames(const std::string& key)
 
 void DeleteTree(const std::string& key)
 {
-    DeleteBelow(HKEY_CURRENT_USER, key);
+    DeleteBelow(HKEY_CURRENT_USER, Wide(key));
+}
+
+std::wstring Wide(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+bool CreateKeyW(const std::wstring& key)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(k);
+    return true;
+}
+
+bool KeyExistsW(const std::wstring& key)
+{
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(k);
+    return true;
 }
 
 std::string WidthName(int column)

@@ -13,6 +13,7 @@ namespace e2e::reg {
 constexpr const char* kVendorKey = "Software\\Kelderwick";
 constexpr const char* kProfileKey = "Software\\Kelderwick\\Holtscan";
 constexpr const char* kLayoutKey = "Software\\Kelderwick\\Holtscan\\ListViewExt";
+constexpr const char* kRecentKey = "Software\\Kelderwick\\Holtscan\\Recent File List";
 
 bool KeyExists(const std::string& key);
 // The value's type (REG_DWORD, ...), or REG_NONE if there is no such value.
@@ -20,10 +21,22 @@ DWORD ValueType(const std::string& key, const std::string& name);
 // The value if it is a REG_DWORD.
 std::optional<DWORD> ReadDword(const std::string& key, const std::string& name);
 void WriteDword(const std::string& key, const std::string& name, DWORD value);
+// The value if it is a REG_SZ; empty otherwise.
+std::string ReadString(const std::string& key, const std::string& name);
+void WriteString(const std::string& key, const std::string& name, const std::string& value);
+// The stored recent-file list, File1, File2, ... as far as they go.
+std::vector<std::string> RecentFiles();
+// Stores it as the program would.
+void WriteRecentFiles(const std::vector<std::string>& paths);
 void DeleteValue(const std::string& key, const std::string& name);
 std::vector<std::string> ValueNames(const std::string& key);
 // Removes the key with everything below it; nothing happens if it does not exist.
 void DeleteTree(const std::string& key);
+
+// Keys by their UTF-16 names, which the ANSI code page may not hold.
+std::wstring Wide(const std::string& text);
+bool CreateKeyW(const std::wstring& key);
+bool KeyExistsW(const std::wstring& key);
 
 // "0_width", "3_order": the stored layout's value names for a column.
 std::string WidthName(int column);

@@ -7,18 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
-
-namespace {
-
-std::string TempFolder()
-{
-    char path[MAX_PATH];
-    const DWORD n = GetTempPathA(sizeof path, path);
-    return std::string(path, n);
-}
-
-}  // namespace
 
 WinFixture::~WinFixture()
 {
@@ -37,7 +28,7 @@ bool WinFixture::Start(const std::vector<std::string>& windowArgs)
 {
     const std::string readyName = UniqueName("winfixture-ready");
     const std::string stopName = UniqueName("winfixture-stop");
-    m_logPath = TempFolder() + UniqueName("winfixture") + ".log";
+    m_logPath = TempPath() + UniqueName("winfixture") + ".log";
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
     m_stop = CreateEventA(nullptr, TRUE, FALSE, stopName.c_str());
 

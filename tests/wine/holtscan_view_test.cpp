@@ -1,0 +1,108 @@
+// The window list view over Wine's real list, hosted in a window of the test:
+// a fill that throws gives the list its drawing back.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <climits>
+#include <exception>
+
+#include "framework/app.h"
+#include "framework/registry.h"
+#include "winlist/holtscan_view.h"
+
+namespace {
+
+CWinApp g_app("HoltscanViewTest");
+
+constexpr char kCompanyKey[] = "Software\\KelderwickTests";
+
+// A top-level window of ours that claims a title longer than any buffer can
+// hold: the fill's title fetch cannot make room for it and throws.
+LRESULT CALLBACK HugeTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_GETTEXTLENGTH)
+        return INT_MAX;
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class HoltscanViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+        g_app.SetRegistryKey("KelderwickTests");
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HoltscanViewTestParent";
+        ::RegisterClassA(&wc);
+        m_parent = ::CreateWindowA(wc.lpszClassName, "Holtscan view test", WS_OVERLAPPEDWINDOW, 0, 0, 600,
+                                   400, nullptr, nullptr, wc.hInstance, nullptr);
+        ASSERT_TRUE(m_parent);
+        ::ShowWindow(m_parent, SW_SHOWNOACTIVATE);
+        m_view = new CHoltscanView;  // the window owns it from here on
+        ASSERT_TRUE(
+            m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        m_list = m_view->m_hWnd;
+        m_view->SendMessage(WM_INITIALUPDATE);
+        ::UpdateWindow(m_parent);
+    }
+    void TearDown() override
+    {
+        if (m_parent)
+            ::DestroyWindow(m_parent);
+        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+    }
+
+    int Rows() const { return static_cast<int>(::SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0)); }
+
+    // True when the list is shown and a change to its rows reaches the
+    // screen: the list's own invalidation, which it skips while its drawing
+    // is held back.
+    bool Draws() const
+    {
+        if (!::IsWindowVisible(m_list))
+            return false;
+        ::UpdateWindow(m_list);
+        ::SendMessageA(m_list, LVM_REDRAWITEMS, 0, Rows() - 1);
+        const bool due = ::GetUpdateRect(m_list, nullptr, FALSE) != FALSE;
+        ::UpdateWindow(m_list);
+        return due;
+    }
+
+    HWND m_parent = nullptr;
+    CHoltscanView* m_view = nullptr;
+    HWND m_list = nullptr;
+};
+
+TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListDrawing)
+{
+    ASSERT_GT(Rows(), 0);
+    ASSERT_TRUE(Draws());
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HugeTitleProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HoltscanViewTestHugeTitle";
+    ::RegisterClassA(&wc);
+    HWND huge = ::CreateWindowA(wc.lpszClassName, "huge", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(huge);
+    // Below the others, so that the fill has made rows when it throws.
+    ::SetWindowPos(huge, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::UpdateWindow(m_parent);
+    EXPECT_THROW(m_view->OnUpdate(nullptr, 0, nullptr), std::exception);
+    ASSERT_GT(Rows(), 0);
+    EXPECT_TRUE(::GetWindowLongA(m_list, GWL_STYLE) & WS_VISIBLE) << "the list's visible bit stays cleared";
+    EXPECT_TRUE(::GetUpdateRect(m_list, nullptr, FALSE)) << "the rows of the broken fill are never painted";
+    EXPECT_TRUE(Draws());
+
+    // Without the window that broke it, the next fill is an ordinary one.
+    ::DestroyWindow(huge);
+    m_view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_GT(Rows(), 0);
+    EXPECT_TRUE(Draws());
+}
+
+}  // namespace

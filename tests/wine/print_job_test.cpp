@@ -1,0 +1,334 @@
+// A print job whose printer asks for a file name: the driver shows its
+// dialog inside StartDoc and runs a message loop there. The main window
+// takes no input for the whole job and is enabled again however the job
+// ends; a close that arrives by message meanwhile takes frame and view
+// away, and the job touches neither afterwards (the checked classes stop
+// the program at any use of a deleted window object).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/resource.h"
+#include "framework/app.h"
+#include "framework/doc.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/view.h"
+
+namespace {
+
+constexpr char kFilePrinter[] = "HoltscanPrintToFile";
+constexpr char kFileDialogTitle[] = "Print to File";
+
+// What the job did, written by the view and read by the test; kept outside
+// the view, which may be gone when the test reads it.
+struct JobLog {
+    bool mainEnabledInJob = true;  // as the view's page was printed
+    int endings = 0;               // OnEndPrinting calls
+    bool viewDeleted = false;
+    bool throwInPrint = false;
+};
+JobLog g_log;
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("HoltscanPrintJobTest") {}
+};
+TestApp g_app;
+
+class TestDoc : public CDocument {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+};
+const CRuntimeClass TestDoc::kRuntimeClass = MakeCreatableClass<TestDoc, CDocument>("TestDoc");
+
+class TestFrame : public CFrameWnd {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+};
+const CRuntimeClass TestFrame::kRuntimeClass = MakeCreatableClass<TestFrame, CFrameWnd>("TestFrame");
+
+// Prints on the printer that asks for a file name.
+class TestView : public CCtrlView {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
+    TestView() : CCtrlView("STATIC", WS_CHILD | WS_VISIBLE) {}
+    ~TestView() override { g_log.viewDeleted = true; }
+
+    bool OnPreparePrinting(CPrintInfo* info) override
+    {
+        info->m_printerDc.reset(::CreateDCA("WINSPOOL", kFilePrinter, nullptr, nullptr));
+        return static_cast<bool>(info->m_printerDc);
+    }
+    void OnPrint(HDC dc, CPrintInfo* info) override
+    {
+        (void)dc;
+        (void)info;
+        g_log.mainEnabledInJob = ::IsWindowEnabled(AfxGetApp()->m_pMainWnd->m_hWnd) != FALSE;
+        if (g_log.throwInPrint)
+            throw std::runtime_error("the page cannot be drawn");
+    }
+    void OnEndPrinting(HDC dc, CPrintInfo* info) override
+    {
+        (void)dc;
+        (void)info;
+        ++g_log.endings;
+    }
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+};
+const CRuntimeClass TestView::kRuntimeClass = MakeCreatableClass<TestView, CCtrlView>("TestView");
+const CommandEntry<TestView> kViewCommands[] = {
+    CommandRange<TestView>(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+};
+bool TestView::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    return DispatchCommand<TestView>(this, kViewCommands, id, ui) || CCtrlView::OnCmdMsg(id, ui);
+}
+
+// What the other thread does once the driver's dialog is up.
+enum class Answer {
+    fileName,         // types a file name and presses OK
+    closeFrameFirst,  // posts a close to the main window, then cancels what is left
+};
+
+// Watches the test's thread from a second one, as a person at the screen
+// would: answers the driver's dialog and any message box.
+class DialogAnswerer {
+public:
+    DialogAnswerer(Answer answer, HWND frame, std::string file)
+        : m_answer(answer), m_frame(frame), m_file(std::move(file)), m_uiThread(::GetCurrentThreadId())
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~DialogAnswerer() { Stop(); }
+    // Ends the watch; what it saw can be read from then on.
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    bool SawFileDialog() const { return m_sawFileDialog; }
+    bool FrameEnabledUnderDialog() const { return m_frameEnabledUnderDialog; }
+    const std::vector<std::string>& Boxes() const { return m_boxes; }
+
+private:
+    static std::string Text(HWND hwnd)
+    {
+        char text[256] = "";
+        ::GetWindowTextA(hwnd, text, sizeof text);
+        return text;
+    }
+    HWND FindShownDialog() const
+    {
+        struct Search {
+            HWND found = nullptr;
+        } search;
+        ::EnumThreadWindows(
+            m_uiThread,
+            [](HWND hwnd, LPARAM arg) WINAPI -> BOOL {
+                char cls[32] = "";
+                ::GetClassNameA(hwnd, cls, sizeof cls);
+                if (std::string(cls) != "#32770" || !::IsWindowVisible(hwnd))
+                    return TRUE;
+                reinterpret_cast<Search*>(arg)->found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    static HWND FindEdit(HWND dialog)
+    {
+        HWND edit = nullptr;
+        ::EnumChildWindows(
+            dialog,
+            [](HWND hwnd, LPARAM arg) WINAPI -> BOOL {
+                char cls[32] = "";
+                ::GetClassNameA(hwnd, cls, sizeof cls);
+                if (std::string(cls) != "Edit" || !::IsWindowVisible(hwnd))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(arg) = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&edit));
+        return edit;
+    }
+    void Run()
+    {
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            HWND dialog = FindShownDialog();
+            if (!dialog)
+                continue;
+            if (Text(dialog) != kFileDialogTitle) {
+                m_boxes.push_back(Text(dialog));
+                ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                WaitForGone(dialog);
+                continue;
+            }
+            m_sawFileDialog = true;
+            m_frameEnabledUnderDialog = ::IsWindowEnabled(m_frame) != FALSE;
+            if (m_answer == Answer::closeFrameFirst) {
+                ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
+                WaitForGone(m_frame);
+                if (::IsWindow(dialog))
+                    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            } else {
+                if (HWND edit = FindEdit(dialog))
+                    ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_file.c_str()));
+                ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            }
+            WaitForGone(dialog);
+        }
+    }
+    void WaitForGone(HWND hwnd) const
+    {
+        for (int i = 0; i < 250 && ::IsWindow(hwnd) && !m_stop; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    const Answer m_answer;
+    const HWND m_frame;
+    const std::string m_file;
+    const DWORD m_uiThread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_sawFileDialog{false};
+    std::atomic<bool> m_frameEnabledUnderDialog{false};
+    std::vector<std::string> m_boxes;  // read after Stop
+    std::thread m_thread;
+};
+
+// A printer on the port "FILE:", with the driver of the first one Wine
+// lists (the test setup gives it CUPS's PDF printer).
+bool AddFilePrinter()
+{
+    DWORD needed = 0;
+    DWORD count = 0;
+    ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    if (needed == 0)
+        return false;
+    std::vector<BYTE> buffer(needed);
+    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count) ||
+        count == 0)
+        return false;
+    const auto* first = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i)
+        if (std::string(first[i].pPrinterName) == kFilePrinter)
+            return true;
+    PRINTER_INFO_2A info{};
+    info.pPrinterName = const_cast<char*>(kFilePrinter);
+    info.pPortName = const_cast<char*>("FILE:");
+    info.pDriverName = first->pDriverName;
+    info.pPrintProcessor = first->pPrintProcessor;
+    info.pDatatype = first->pDatatype;
+    HANDLE printer = ::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    if (printer)
+        ::ClosePrinter(printer);
+    return printer != nullptr;
+}
+
+std::string TempFile(const char* name)
+{
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(sizeof temp, temp);
+    const std::string path = std::string(temp) + name;
+    ::DeleteFileA(path.c_str());
+    return path;
+}
+
+class PrintJob : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(AddFilePrinter()) << "no printer to take the driver of";
+        g_app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_APP_FRAME, RuntimeClassOf<TestDoc>(),
+                                                                  RuntimeClassOf<TestFrame>(),
+                                                                  RuntimeClassOf<TestView>()));
+    }
+    static void TearDownTestSuite()
+    {
+        if (g_app.m_pMainWnd)
+            g_app.m_pMainWnd->DestroyWindow();
+        DropQuit();
+    }
+    void SetUp() override
+    {
+        g_log = {};
+        if (!g_app.m_pMainWnd)
+            ASSERT_NE(g_app.GetDocTemplate()->OpenDocumentFile(nullptr, true), nullptr);
+        m_frame = g_app.m_pMainWnd->m_hWnd;
+        ASSERT_TRUE(::IsWindowEnabled(m_frame));
+    }
+    void TearDown() override { DropQuit(); }
+    // A closed main window leaves a quit message that no loop of the test takes.
+    static void DropQuit()
+    {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    void Print() { ::SendMessageA(m_frame, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0); }
+
+    HWND m_frame = nullptr;
+};
+
+TEST_F(PrintJob, TheMainWindowTakesNoInputUntilTheJobIsOver)
+{
+    const std::string file = TempFile("holtscan-print-job.out");
+    const UINT jobsBefore = g_app.m_nPrintJobsDone;
+    DialogAnswerer answerer(Answer::fileName, m_frame, file);
+    Print();
+    answerer.Stop();
+    EXPECT_TRUE(answerer.SawFileDialog()) << "the printer did not ask for a file name";
+    EXPECT_FALSE(answerer.FrameEnabledUnderDialog());
+    EXPECT_FALSE(g_log.mainEnabledInJob) << "the main window took input while the page was printed";
+    EXPECT_TRUE(::IsWindowEnabled(m_frame)) << "the main window stayed disabled after the job";
+    EXPECT_EQ(g_log.endings, 1);
+    EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore + 1);
+    EXPECT_NE(::GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing printed to " << file;
+    ::DeleteFileA(file.c_str());
+}
+
+TEST_F(PrintJob, AThrowWhileAPageIsDrawnEnablesTheMainWindowAgain)
+{
+    g_log.throwInPrint = true;
+    const UINT jobsBefore = g_app.m_nPrintJobsDone;
+    const std::string file = TempFile("holtscan-print-throw.out");
+    DialogAnswerer answerer(Answer::fileName, m_frame, file);
+    Print();  // the window procedure catches the throw
+    answerer.Stop();
+    EXPECT_FALSE(g_log.mainEnabledInJob);
+    EXPECT_TRUE(::IsWindowEnabled(m_frame)) << "the main window stayed disabled after the throw";
+    EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore);
+    ::DeleteFileA(file.c_str());
+}
+
+// Last: it closes the main window, which the next test would make anew.
+TEST_F(PrintJob, ACloseThatComesMeanwhileEndsTheJobWithoutTheView)
+{
+    const UINT jobsBefore = g_app.m_nPrintJobsDone;
+    DialogAnswerer answerer(Answer::closeFrameFirst, m_frame, std::string());
+    Print();
+    answerer.Stop();
+    EXPECT_TRUE(answerer.SawFileDialog());
+    EXPECT_FALSE(::IsWindow(m_frame)) << "the close did not close the main window";
+    EXPECT_TRUE(g_log.viewDeleted);
+    EXPECT_EQ(g_log.endings, 0) << "the job went on in the deleted view";
+    EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore);
+    EXPECT_TRUE(answerer.Boxes().empty()) << "a program that closed reported " << answerer.Boxes().front();
+}
+
+}  // namespace
