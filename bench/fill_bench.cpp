@@ -145,6 +145,7 @@ public:
         ::GetClientRect(m_frame, &rc);
         m_view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, rc.right, rc.bottom,
                          m_frame, reinterpret_cast<HMENU>(59648));
+        CWnd::GiveToWindow(std::unique_ptr<CHoltscanView>(m_view));
         m_list = m_view->m_hWnd;
         ::UpdateWindow(m_frame);
         // The first initial update: columns, the first fill, the widths.

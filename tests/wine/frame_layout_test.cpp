@@ -79,7 +79,7 @@ protected:
         context.m_pNewViewClass = RuntimeClassOf<TestView>();
         auto frame = std::make_unique<TestFrame>();
         ASSERT_TRUE(frame->LoadFrame(IDR_APP_FRAME, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        m_frame = frame.release();  // its window owns it now
+        m_frame = CWnd::GiveToWindow(std::move(frame));
         m_frame->MoveWindow(0, 0, 640, 480);
     }
     void TearDown() override

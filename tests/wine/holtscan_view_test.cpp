@@ -44,6 +44,7 @@ protected:
         m_view = new CHoltscanView;  // the window owns it from here on
         ASSERT_TRUE(
             m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent, reinterpret_cast<HMENU>(59648)));
+        CWnd::GiveToWindow(std::unique_ptr<CHoltscanView>(m_view));
         m_list = m_view->m_hWnd;
         m_view->SendMessage(WM_INITIALUPDATE);
         ::UpdateWindow(m_parent);

@@ -335,10 +335,12 @@ TEST_F(ListViewExtTest, ARefillTellsTheDerivedListOfEveryRowDeletedButHoltscansV
                                 600, 400, nullptr, nullptr));
     auto* list = new RowDeletionCounter<SampleListView>;
     ASSERT_TRUE(list->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, parent.m_hWnd, reinterpret_cast<HMENU>(1)));
+    CWnd::GiveToWindow(std::unique_ptr<RowDeletionCounter<SampleListView>>(list));
     list->SendMessage(WM_INITIALUPDATE);
     auto* holtscan = new RowDeletionCounter<CHoltscanView>;
     ASSERT_TRUE(
         holtscan->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, parent.m_hWnd, reinterpret_cast<HMENU>(2)));
+    CWnd::GiveToWindow(std::unique_ptr<RowDeletionCounter<CHoltscanView>>(holtscan));
     holtscan->SendMessage(WM_INITIALUPDATE);
     const int listed = static_cast<int>(holtscan->SendMessage(LVM_GETITEMCOUNT));
     ASSERT_GT(listed, 0);  // at least the titled parent

@@ -113,7 +113,7 @@ TEST(BarDrag, ReleasesTheMouseAfterAThrow)
 {
     auto owned = std::make_unique<BarFrame>();
     ASSERT_TRUE(owned->LoadFrame(IDR_APP_FRAME, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
-    BarFrame* frame = owned.release();  // its window owns it now
+    BarFrame* frame = CWnd::GiveToWindow(std::move(owned));
     frame->FloatControlBar(&frame->m_toolBar, POINT{200, 200});
     ASSERT_TRUE(frame->m_toolBar.IsFloating());
     HWND floating = frame->m_toolBar.m_pMiniFrame->m_hWnd;

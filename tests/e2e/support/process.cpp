@@ -112,8 +112,17 @@ std::string CurrentTestName()
 
 std::string UniqueName(const std::string& stem)
 {
+    // Wine numbers processes per prefix, so tests of other checkouts beside
+    // this one (sharing /tmp) can have this process's id; the start time
+    // of this process tells them apart.
+    static const LONGLONG started = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }();
     static std::atomic<int> counter{0};
-    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(started) + "-" +
+           std::to_string(++counter);
 }
 
 std::string QuoteArgument(const std::string& arg)

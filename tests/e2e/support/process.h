@@ -22,7 +22,8 @@ std::string ArtifactsDir();
 std::string DosPath(const std::string& path);
 // "Suite.Test" of the running GoogleTest test, or "no-test".
 std::string CurrentTestName();
-// A name no other process of this run uses, for events and files.
+// A name no other process uses, for events and files, also beside other
+// checkouts' test runs.
 std::string UniqueName(const std::string& stem);
 
 // Quotes one argument so that the C runtime's parser gives it back unchanged.
