@@ -438,6 +438,9 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, bool makeVisible)
 {
     (void)doc;
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, true);
+    // The bars show their first state in their first paint, not in another.
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
+    OnIdleUpdateCmdUI();
     OnUpdateFrameTitle(true);
     if (makeVisible) {
         int cmd = -1;

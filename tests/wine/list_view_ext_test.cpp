@@ -250,6 +250,8 @@ TEST_F(ListViewExtTest, TheListsOwnMeasureAndTheOneOfOurOwnSizeTheColumnsAlike)
         EXPECT_EQ(Width(list, 2), Measure(list, "WWWWWWWWWW"));
         EXPECT_EQ(asks > 0, c.asksTheList);
         ::DestroyWindow(list);
+        // The next list measures anew instead of opening as this one closed.
+        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
     }
 }
 
