@@ -22,7 +22,15 @@ namespace {
 template <class Function>
 bool Bind(Function& slot, const char* dll, const char* name)
 {
-    HMODULE module = ::LoadLibraryA(dll);
+    // From the system folder by its full path: winspool.drv is no known DLL,
+    // and a copy beside the program must not be taken for it.
+    char path[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + 1 + ::lstrlenA(dll) >= MAX_PATH)
+        return false;
+    path[length] = '\\';
+    ::lstrcpyA(path + length + 1, dll);
+    HMODULE module = ::LoadLibraryA(path);
     const auto function = module ? reinterpret_cast<Function>(::GetProcAddress(module, name)) : nullptr;
     if (!function)
         return false;
