@@ -4,19 +4,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+#include <optional>
 #include <climits>
 #include <exception>
 
 #include "framework/app.h"
-#include "framework/ids.h"
-#include "framework/registry.h"
+#include "list_host.h"
 #include "winlist/holtscan_view.h"
 
 namespace {
 
 CWinApp g_app("HoltscanViewTest");
-
-constexpr char kCompanyKey[] = "Software\\KelderwickTests";
 
 // A top-level window of ours that claims a title longer than any buffer can
 // hold: the fill's title fetch cannot make room for it and throws.
@@ -31,30 +30,21 @@ class HoltscanViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
-        g_app.SetRegistryKey("KelderwickTests");
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.lpszClassName = "HoltscanViewTestParent";
-        ::RegisterClassA(&wc);
-        m_parent = ::CreateWindowA(wc.lpszClassName, "Holtscan view test", WS_OVERLAPPEDWINDOW, 0, 0, 600,
-                                   400, nullptr, nullptr, wc.hInstance, nullptr);
+        wine_tests::UseCleanTestProfile(g_app);
+        m_host.emplace("HoltscanViewTestParent");
+        m_parent = m_host->get();
         ASSERT_TRUE(m_parent);
         ::ShowWindow(m_parent, SW_SHOWNOACTIVATE);
-        m_view = new CHoltscanView;  // the window owns it from here on
-        ASSERT_TRUE(m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
-                                     reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
-        CWnd::GiveToWindow(std::unique_ptr<CHoltscanView>(m_view));
+        m_view = m_host->AddPane(std::make_unique<CHoltscanView>());
+        ASSERT_TRUE(m_view);
         m_list = m_view->m_hWnd;
         m_view->SendMessage(WM_INITIALUPDATE);
         ::UpdateWindow(m_parent);
     }
     void TearDown() override
     {
-        if (m_parent)
-            ::DestroyWindow(m_parent);
-        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+        m_host.reset();
+        registry::DeleteTree(HKEY_CURRENT_USER, wine_tests::kTestCompanyKey);
     }
 
     int Rows() const { return static_cast<int>(::SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0)); }
@@ -73,6 +63,7 @@ protected:
         return due;
     }
 
+    std::optional<wine_tests::ListHost> m_host;
     HWND m_parent = nullptr;
     CHoltscanView* m_view = nullptr;
     HWND m_list = nullptr;

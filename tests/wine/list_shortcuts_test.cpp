@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/app.h"
-#include "framework/ids.h"
+#include "list_host.h"
 #include "listext/list_view_ext.h"
 
 namespace {
@@ -28,23 +30,14 @@ class ListShortcuts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ListShortcutsTestParent";
-        ::RegisterClassA(&wc);
-        m_parent = ::CreateWindowA(wc.lpszClassName, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
-                                   nullptr, wc.hInstance, nullptr);
-        ASSERT_TRUE(m_parent);
-        m_view = new MeasuredList;  // the window owns it from here on
-        ASSERT_TRUE(m_view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
-                                     reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
-        CWnd::GiveToWindow(std::unique_ptr<MeasuredList>(m_view));
+        m_host.emplace("ListShortcutsTestParent");
+        ASSERT_TRUE(m_host->get());
+        m_view = m_host->AddPane(std::make_unique<MeasuredList>());
+        ASSERT_TRUE(m_view);
     }
     void TearDown() override
     {
-        if (m_parent)
-            ::DestroyWindow(m_parent);
+        m_host.reset();
         for (HFONT font : m_fonts)
             ::DeleteObject(font);
     }
@@ -80,7 +73,7 @@ protected:
         }
     }
 
-    HWND m_parent = nullptr;
+    std::optional<wine_tests::ListHost> m_host;
     MeasuredList* m_view = nullptr;
     std::vector<HFONT> m_fonts;
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "framework/ids.h"
+#include "list_host.h"
 #include "framework/registry.h"
 #include "listext/list_view_ext.h"
 #include "winlist/holtscan_view.h"
@@ -22,7 +22,6 @@ namespace {
 // The profile of these tests lives in a key of their own.
 CWinApp g_app("HoltscanListTest");
 
-constexpr char kCompanyKey[] = "Software\\KelderwickTests";
 constexpr char kSection[] = "Software\\KelderwickTests\\HoltscanListTest\\ListViewExt";
 
 class SampleListView : public CListViewExt {
@@ -75,22 +74,15 @@ class ListViewExtTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
-        g_app.SetRegistryKey("KelderwickTests");
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ListViewExtTestParent";
-        ::RegisterClassA(&wc);
-        m_parent = ::CreateWindowA("ListViewExtTestParent", "parent", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400,
-                                   nullptr, nullptr, wc.hInstance, nullptr);
+        wine_tests::UseCleanTestProfile(g_app);
+        m_host.emplace("ListViewExtTestParent");
+        m_parent = m_host->get();
         ASSERT_TRUE(m_parent);
     }
     void TearDown() override
     {
-        if (m_parent)
-            ::DestroyWindow(m_parent);
-        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+        m_host.reset();
+        registry::DeleteTree(HKEY_CURRENT_USER, wine_tests::kTestCompanyKey);
     }
 
     // A new view, created and given its first initial update; the window
@@ -98,15 +90,17 @@ protected:
     SampleListView* NewView(bool oneCallRows = false, std::vector<std::vector<std::string>> rows = {},
                             std::optional<SampleListView::TextMeasure> measure = {})
     {
-        auto* view = new SampleListView;
+        auto owned = std::make_unique<SampleListView>();
+        SampleListView* view = owned.get();
         view->oneCallRows = oneCallRows;
         if (measure)
             view->m_textMeasure = *measure;
         if (!rows.empty())
             view->rows = std::move(rows);
-        EXPECT_TRUE(view->CreateEx(0, nullptr, "", 0, 0, 0, 500, 300, m_parent,
-                                   reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST)));
-        CWnd::GiveToWindow(std::unique_ptr<SampleListView>(view));
+        view = m_host->AddPane(std::move(owned));
+        EXPECT_TRUE(view);
+        if (!view)
+            return nullptr;
         view->SendMessage(WM_INITIALUPDATE);
         return view;
     }
@@ -133,6 +127,7 @@ protected:
         return value;
     }
 
+    std::optional<wine_tests::ListHost> m_host;
     HWND m_parent = nullptr;
 };
 
@@ -251,7 +246,7 @@ TEST_F(ListViewExtTest, TheListsOwnMeasureAndTheOneOfOurOwnSizeTheColumnsAlike)
         EXPECT_EQ(asks > 0, c.asksTheList);
         ::DestroyWindow(list);
         // The next list measures anew instead of opening as this one closed.
-        registry::DeleteTree(HKEY_CURRENT_USER, kCompanyKey);
+        registry::DeleteTree(HKEY_CURRENT_USER, wine_tests::kTestCompanyKey);
     }
 }
 
