@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,20 @@ std::string Format(const char* format, Args... args)
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, args...);
     return buffer;
+}
+
+// "500,2000,5000": the window counts a run is asked for.
+inline std::vector<int> ParseCounts(const char* text)
+{
+    std::vector<int> counts;
+    for (const char* p = text; *p;) {
+        counts.push_back(std::atoi(p));
+        p = std::strchr(p, ',');
+        if (!p)
+            break;
+        ++p;
+    }
+    return counts;
 }
 
 }  // namespace bench

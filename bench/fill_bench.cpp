@@ -541,19 +541,6 @@ void MeasurePhases(int count)
         fill - listed);
 }
 
-std::vector<int> ParseCounts(const char* text)
-{
-    std::vector<int> counts;
-    for (const char* p = text; *p;) {
-        counts.push_back(std::atoi(p));
-        p = std::strchr(p, ',');
-        if (!p)
-            break;
-        ++p;
-    }
-    return counts;
-}
-
 std::string Attempts(int attempts)
 {
     return attempts > 1 ? bench::Format(" (attempt %d)", attempts) : std::string();
@@ -579,9 +566,9 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--counts") && i + 1 < argc)
-            counts = ParseCounts(argv[++i]);
+            counts = bench::ParseCounts(argv[++i]);
         else if (!std::strcmp(argv[i], "--user") && i + 1 < argc)
-            userCounts = ParseCounts(argv[++i]);
+            userCounts = bench::ParseCounts(argv[++i]);
         else if (!std::strcmp(argv[i], "--phases"))
             phases = true;
         else if (!std::strcmp(argv[i], "--no-before"))

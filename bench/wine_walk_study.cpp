@@ -174,19 +174,6 @@ BusyResult MeasureBusy(int count, int runs)
     return r;
 }
 
-std::vector<int> ParseCounts(const char* text)
-{
-    std::vector<int> counts;
-    for (const char* p = text; *p;) {
-        counts.push_back(std::atoi(p));
-        p = std::strchr(p, ',');
-        if (!p)
-            break;
-        ++p;
-    }
-    return counts;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -198,9 +185,9 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--counts") && i + 1 < argc)
-            counts = ParseCounts(argv[++i]);
+            counts = bench::ParseCounts(argv[++i]);
         else if (!std::strcmp(argv[i], "--busy") && i + 1 < argc)
-            busyCounts = ParseCounts(argv[++i]);
+            busyCounts = bench::ParseCounts(argv[++i]);
     }
 
     std::vector<WalkParts> parts;
