@@ -148,9 +148,16 @@ void ColumnLayout::RunInitialUpdate()
         BaseInitialUpdate();
     }
 
-    ListLockUpdate(true);
-    ListSetExtendedStyle(ListGetExtendedStyle() | kExFullRowSelect);
-    ListLockUpdate(false);
+    {
+        // Unlocked on every way out: a locked window draws nothing at all.
+        struct Unlock {
+            ColumnLayout& layout;
+            ~Unlock() { layout.ListLockUpdate(false); }
+        };
+        ListLockUpdate(true);
+        const Unlock unlock{*this};
+        ListSetExtendedStyle(ListGetExtendedStyle() | kExFullRowSelect);
+    }
     ListSetExtendedStyle(ListGetExtendedStyle() | kExHeaderDragDrop);
 }
 

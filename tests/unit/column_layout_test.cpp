@@ -95,6 +95,16 @@ TEST(ColumnLayout, FirstUpdateLaysOutFillsSizesThenAppliesTheProfile)
     EXPECT_FALSE(view.m_firstUpdate);
 }
 
+TEST(ColumnLayout, AStyleChangeThatThrowsLeavesTheListUnlocked)
+{
+    FakeView view;
+    Prepare(view, {"Title"}, {{"a"}});
+    view.styleThrows = true;
+    EXPECT_THROW(view.RunInitialUpdate(), std::bad_alloc);
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_EQ(view.log.back(), "unlock");
+}
+
 TEST(ColumnLayout, TrackedWidthIsTheWidestTrimmedTextWithMargin)
 {
     struct Case {

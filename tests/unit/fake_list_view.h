@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     std::vector<int> order;
     std::uint32_t exStyle = 0x1;  // a bit of the list's own, which the layout keeps
     bool insertFails = false;
+    bool styleThrows = false;  // a style change that fails by throwing
     bool orderReadable = true;
     std::vector<int> reportedOrder;  // what the list claims, when not empty
     std::map<std::string, int> profile;
@@ -188,6 +190,8 @@ protected:
     void ListSetExtendedStyle(std::uint32_t style) override
     {
         Log("set style 0x%x", static_cast<unsigned>(style));
+        if (styleThrows)
+            throw std::bad_alloc();
         exStyle = style;
     }
     void ListLockUpdate(bool lock) override { log.push_back(lock ? "lock" : "unlock"); }
