@@ -7,16 +7,6 @@
 
 const CRuntimeClass CListViewExt::kRuntimeClass = MakeCreatableClass<CListViewExt, CListView>("CListViewExt");
 
-bool CListViewExt::RunsOnWine()
-{
-    // Wine's ntdll exports its version; Windows' does not.
-    static const bool wine = [] {
-        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-        return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-    }();
-    return wine;
-}
-
 bool CListViewExt::PreCreateWindow(CREATESTRUCTA& cs)
 {
     // Always the report view, several rows selectable, the selection shown

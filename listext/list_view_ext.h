@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "framework/handles.h"
+#include "framework/platform.h"
 #include "framework/view.h"
 #include "listext/column_layout.h"
 
@@ -48,10 +49,9 @@ protected:
     // (LVM_GETSTRINGWIDTHA); under Wine, where that is slow, they are
     // measured as Wine's list measures them, on a DC of our own.
     enum class TextMeasure { List, MemoryDc };
-    TextMeasure m_textMeasure = RunsOnWine() ? TextMeasure::MemoryDc : TextMeasure::List;
+    TextMeasure m_textMeasure = RunningOnWine() ? TextMeasure::MemoryDc : TextMeasure::List;
 
 private:
-    static bool RunsOnWine();
     // The width in the list's font, or none when the list has no font.
     std::optional<int> MeasureOnMemoryDc(const std::string& text);
 

@@ -9,6 +9,7 @@
 #include "framework/app.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/platform.h"
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
 #include "winlist/window_walk.h"
@@ -51,18 +52,6 @@ struct SelectedRows {
         return static_cast<std::uintptr_t>(item.lParam);
     }
 };
-
-// Under Wine the list's drawing is given back along a path measured against
-// Wine's list and window manager alone; Windows takes the documented one.
-bool RunningOnWine() noexcept
-{
-    static const bool wine = [] {
-        // Loaded in every process, so there is nothing to load or free.
-        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-        return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
-    }();
-    return wine;
-}
 
 // How long a window of another thread has to show that its thread takes
 // messages before a show command is handed to it without waiting.
@@ -193,6 +182,8 @@ void CHoltscanView::FillRows()
 
 void CHoltscanView::ResumeDrawing(const ScrollBars& before) noexcept
 {
+    // The tuned way below was measured against Wine's list and window
+    // manager alone; Windows takes the documented one.
     if (!RunningOnWine()) {
         SendMessage(WM_SETREDRAW, TRUE);
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
