@@ -35,6 +35,7 @@
 #include "bench/bench_util.h"
 #include "bench/raw_walk.h"
 #include "framework/app.h"
+#include "framework/ids.h"
 #include "winlist/holtscan_view.h"
 
 namespace {
@@ -144,7 +145,7 @@ public:
         RECT rc;
         ::GetClientRect(m_frame, &rc);
         m_view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, rc.right, rc.bottom,
-                         m_frame, reinterpret_cast<HMENU>(59648));
+                         m_frame, reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST));
         CWnd::GiveToWindow(std::unique_ptr<CHoltscanView>(m_view));
         m_list = m_view->m_hWnd;
         ::UpdateWindow(m_frame);
@@ -211,7 +212,7 @@ public:
             ::Sleep(10);
         }
         RoundTrip();
-        m_list = m_frame ? ::GetDlgItem(m_frame, 59648) : nullptr;
+        m_list = m_frame ? ::GetDlgItem(m_frame, AFX_IDW_PANE_FIRST) : nullptr;
     }
     ~Program()
     {

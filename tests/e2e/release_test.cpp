@@ -154,16 +154,10 @@ protected:
         m_root = SourceRoot();
         ASSERT_FALSE(m_root.empty()) << "no tools/release.sh above " << BinDir();
         // Outside every prefix's drive C:, so the fresh prefix finds it too.
-        // Wine's process numbers repeat from prefix to prefix: a run in
-        // another tree may hold the same name meanwhile, and takes the next.
-        bool made = false;
-        for (int attempt = 0; attempt < 100 && !made; ++attempt) {
-            m_workUnix = "/tmp/" + UniqueName("holtscan-release");
-            m_work = ByUnixRoot(m_workUnix);
-            made = CreateDirectoryA(m_work.c_str(), nullptr) != FALSE;
-        }
-        ASSERT_TRUE(made) << m_work;
+        m_workUnix = "/tmp/" + UniqueName("holtscan-release");
+        m_work = ByUnixRoot(m_workUnix);
         m_unzipped = m_work + "\\unzipped";
+        ASSERT_TRUE(CreateDirectoryA(m_work.c_str(), nullptr)) << m_work;
         ASSERT_TRUE(CreateDirectoryA(m_unzipped.c_str(), nullptr));
         const std::string command = "cd '" + UnixPath(m_root) + "' && bash tools/release.sh --out '" +
                                     m_workUnix + "' && unzip -q '" + m_workUnix + "/" + kZipName + "' -d '" +
