@@ -150,12 +150,17 @@ void ColumnLayout::RunInitialUpdate()
 
     {
         // Unlocked on every way out: a locked window draws nothing at all.
+        // A lock refused is not ours to undo: it can be another program's.
         struct Unlock {
             ColumnLayout& layout;
-            ~Unlock() { layout.ListLockUpdate(false); }
+            const bool locked;
+            ~Unlock()
+            {
+                if (locked)
+                    layout.ListUnlockUpdate();
+            }
         };
-        ListLockUpdate(true);
-        const Unlock unlock{*this};
+        const Unlock unlock{*this, ListLockUpdate()};
         ListSetExtendedStyle(ListGetExtendedStyle() | kExFullRowSelect);
     }
     ListSetExtendedStyle(ListGetExtendedStyle() | kExHeaderDragDrop);

@@ -97,7 +97,10 @@ protected:
     virtual void ListDeleteAllItems() = 0;
     virtual std::uint32_t ListGetExtendedStyle() = 0;
     virtual void ListSetExtendedStyle(std::uint32_t style) = 0;
-    virtual void ListLockUpdate(bool lock) = 0;
+    // The desktop has one update lock: false when another window holds it,
+    // and then only the taker of a lock may give it back.
+    virtual bool ListLockUpdate() = 0;
+    virtual void ListUnlockUpdate() = 0;
 
     // The application's profile.
     virtual int ProfileGetInt(const std::string& section, const std::string& name, int def) = 0;

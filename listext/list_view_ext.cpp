@@ -191,9 +191,14 @@ void CListViewExt::ListSetExtendedStyle(std::uint32_t style)
     SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style));
 }
 
-void CListViewExt::ListLockUpdate(bool lock)
+bool CListViewExt::ListLockUpdate()
 {
-    ::LockWindowUpdate(lock ? m_hWnd : nullptr);
+    return ::LockWindowUpdate(m_hWnd) != FALSE;
+}
+
+void CListViewExt::ListUnlockUpdate()
+{
+    ::LockWindowUpdate(nullptr);
 }
 
 int CListViewExt::ProfileGetInt(const std::string& section, const std::string& name, int def)

@@ -40,7 +40,8 @@ protected:
     void ListDeleteAllItems() override;
     std::uint32_t ListGetExtendedStyle() override;
     void ListSetExtendedStyle(std::uint32_t style) override;
-    void ListLockUpdate(bool lock) override;
+    bool ListLockUpdate() override;
+    void ListUnlockUpdate() override;
     int ProfileGetInt(const std::string& section, const std::string& name, int def) override;
     void ProfileWriteInt(const std::string& section, const std::string& name, int value) override;
     void BaseInitialUpdate() override;

@@ -40,6 +40,7 @@ public:
     std::uint32_t exStyle = 0x1;  // a bit of the list's own, which the layout keeps
     bool insertFails = false;
     bool styleThrows = false;  // a style change that fails by throwing
+    bool lockRefused = false;  // another window holds the desktop's one lock
     bool orderReadable = true;
     std::vector<int> reportedOrder;  // what the list claims, when not empty
     std::map<std::string, int> profile;
@@ -194,7 +195,12 @@ protected:
             throw std::bad_alloc();
         exStyle = style;
     }
-    void ListLockUpdate(bool lock) override { log.push_back(lock ? "lock" : "unlock"); }
+    bool ListLockUpdate() override
+    {
+        log.push_back(lockRefused ? "lock refused" : "lock");
+        return !lockRefused;
+    }
+    void ListUnlockUpdate() override { log.push_back("unlock"); }
 
     int ProfileGetInt(const std::string& section, const std::string& name, int def) override
     {

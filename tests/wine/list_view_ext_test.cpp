@@ -209,6 +209,20 @@ TEST_F(ListViewExtTest, LayoutIsWrittenOnDestroyAndAppliedAtTheNextStart)
     EXPECT_EQ(Order(list), order);
 }
 
+// The desktop has one update lock. Held by another window, it is refused to the list,
+// and the list's first update must not give it back on that window's behalf.
+TEST_F(ListViewExtTest, ALockHeldByAnotherWindowStaysHeld)
+{
+    wine_tests::ListHost other("ListViewExtTestLockHolder");
+    ASSERT_TRUE(::LockWindowUpdate(other.get()));
+    HWND list = NewView()->m_hWnd;
+    const bool stillHeld = !::LockWindowUpdate(list);
+    ::LockWindowUpdate(nullptr);
+    EXPECT_TRUE(stillHeld) << "the list unlocked another window's lock";
+    const auto ex = static_cast<DWORD>(::SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    EXPECT_TRUE(ex & LVS_EX_FULLROWSELECT);
+}
+
 TEST_F(ListViewExtTest, DamagedStoredOrderFallsBackToTheNaturalOrder)
 {
     registry::WriteDword(kSection, "0_order", 1);
