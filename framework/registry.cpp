@@ -154,15 +154,22 @@ bool DeleteKeyAndBelow(HKEY parent, const std::wstring& name, std::vector<std::w
     return true;
 }
 
-// How many subkeys the key has, or nothing when that cannot be asked.
-std::optional<DWORD> SubkeyCount(HKEY root, const std::string& path)
+// What the key holds: whether it has subkeys or values, or nothing when
+// that cannot be asked (a key that is not there holds nothing).
+enum class Contents { None, Some, Unknown };
+Contents KeyContents(HKEY root, const std::string& path)
 {
-    Key key = Open(root, path, KEY_QUERY_VALUE);
+    Key key;
+    const LONG status = ::RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, key.put());
+    if (status == ERROR_FILE_NOT_FOUND)
+        return Contents::None;
     DWORD subkeys = 0;
-    if (!key || ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return std::nullopt;
-    return subkeys;
+    DWORD values = 0;
+    if (status != ERROR_SUCCESS ||
+        ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                           nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return Contents::Unknown;
+    return subkeys > 0 || values > 0 ? Contents::Some : Contents::None;
 }
 
 }  // namespace
@@ -182,18 +189,17 @@ bool DeleteTree(HKEY root, const std::string& path, std::vector<std::string>* st
 
 EmptyKeyDeletion DeleteKeyIfEmpty(HKEY root, const std::string& path)
 {
-    // The registry deletes no key that has subkeys, all in one step: a key
-    // that another program adds meanwhile keeps this one. A count taken
-    // before the deletion could be out of date by then.
+    // The registry deletes a key with its values and refuses only one with
+    // subkeys, so the values are looked at first; a subkey that another
+    // program adds after that look still keeps the key.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        switch (KeyContents(root, path)) {
+        case Contents::Some: return EmptyKeyDeletion::KeptInUse;
+        case Contents::Unknown: return EmptyKeyDeletion::Stayed;
+        case Contents::None: break;
+        }
         if (Deleted(::RegDeleteKeyA(root, path.c_str())))
             return EmptyKeyDeletion::Deleted;
-        const std::optional<DWORD> subkeys = SubkeyCount(root, path);
-        if (!subkeys)
-            return EmptyKeyDeletion::Stayed;
-        if (*subkeys > 0)
-            return EmptyKeyDeletion::KeptForSubkeys;
-        // Empty now: what was below it went meanwhile.
     }
     return EmptyKeyDeletion::Stayed;
 }

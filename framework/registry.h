@@ -27,11 +27,11 @@ bool WriteString(const std::string& path, const std::string& name, const std::st
 bool DeleteTree(HKEY root, const std::string& path, std::vector<std::string>* stayed = nullptr);
 
 enum class EmptyKeyDeletion {
-    Deleted,         // gone, or was not there
-    KeptForSubkeys,  // left alone: other keys are below it
-    Stayed,          // could not be deleted, or not looked into
+    Deleted,    // gone, or was not there
+    KeptInUse,  // left alone: it holds values or other keys
+    Stayed,     // could not be deleted, or not looked into
 };
-// Deletes the key alone, never what is below it.
+// Deletes the key only while it holds no value and no subkey.
 EmptyKeyDeletion DeleteKeyIfEmpty(HKEY root, const std::string& path);
 
 }  // namespace registry

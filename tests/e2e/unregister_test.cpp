@@ -158,6 +158,32 @@ TEST(Unregister, KeysWhoseNamesTheCodePageCannotHoldAreRemoved)
     }
 }
 
+// Another program of the vendor keeps its settings in the vendor's key itself or in a
+// key below it: the vendor's key stays with them, and Holtscan's own key goes.
+TEST(Unregister, TheVendorsKeyStaysWhileAnotherProgramKeepsAnythingInIt)
+{
+    const struct {
+        const char* name;
+        std::string kept;  // the key that holds the other program's value
+    } cases[] = {
+        {"a value in the vendor's key", reg::kVendorKey},
+        {"a key below the vendor's key", std::string(reg::kVendorKey) + "\\Other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg::CleanProfile profile;
+        reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
+        ASSERT_TRUE(WriteKept(HKEY_CURRENT_USER, c.kept));
+        const WindowlessRun run = RunToEnd({"/Unregister"});
+        ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end";
+        EXPECT_EQ(*run.exitCode, 0u);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find("have been removed"), std::string::npos) << run.messages[0];
+        EXPECT_FALSE(reg::KeyExists(reg::kProfileKey));
+        EXPECT_TRUE(Kept(HKEY_CURRENT_USER, c.kept)) << "another program's settings are gone";
+    }
+}
+
 // Another program of the vendor makes its key the moment Holtscan's own key
 // has gone, as a program starting at that time might, between Holtscan's
 // look at the vendor's key and what it does with it.
