@@ -15,6 +15,29 @@
 #include <shellapi.h>
 #include <winspool.h>
 
+#include "framework/delayed_imports.h"
+
+FARPROC LoadSystemFunction(const char* dll, const char* name) noexcept
+{
+    // From the system folder by its full path: winspool.drv is no known DLL,
+    // and a copy beside the program must not be taken for it.
+    char path[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + 1 + ::lstrlenA(dll) >= MAX_PATH)
+        return nullptr;
+    path[length] = '\\';
+    ::lstrcpyA(path + length + 1, dll);
+    HMODULE module = ::LoadLibraryA(path);
+    if (!module)
+        return nullptr;
+    // A found function keeps its DLL loaded for good; without one, nothing
+    // holds the DLL, and each later call would load it once more.
+    FARPROC function = ::GetProcAddress(module, name);
+    if (!function)
+        ::FreeLibrary(module);
+    return function;
+}
+
 namespace {
 
 // Points slot at the function, or leaves it as it is and returns false
@@ -22,19 +45,10 @@ namespace {
 template <class Function>
 bool Bind(Function& slot, const char* dll, const char* name)
 {
-    // From the system folder by its full path: winspool.drv is no known DLL,
-    // and a copy beside the program must not be taken for it.
-    char path[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
-    if (length == 0 || length + 1 + ::lstrlenA(dll) >= MAX_PATH)
-        return false;
-    path[length] = '\\';
-    ::lstrcpyA(path + length + 1, dll);
-    HMODULE module = ::LoadLibraryA(path);
-    const auto function = module ? reinterpret_cast<Function>(::GetProcAddress(module, name)) : nullptr;
+    const FARPROC function = LoadSystemFunction(dll, name);
     if (!function)
         return false;
-    slot = function;
+    slot = reinterpret_cast<Function>(function);
     return true;
 }
 
