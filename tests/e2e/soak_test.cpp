@@ -1,7 +1,8 @@
 // Soak: a thousand refreshes, two hundred About boxes, a hundred File > New
 // and a hundred context menus in one run of Holtscan, watching from outside
 // that its private memory, kernel handles and windows stay flat and that it
-// always answers.
+// always answers. It runs the release build, whose freed memory is used
+// again, so that only a leak makes the memory grow.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <psapi.h>
