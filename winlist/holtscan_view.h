@@ -23,7 +23,8 @@ public:
 
     void OnListRefresh();
 
-    // The selection walk with ShowWindow, or with a posted close request.
+    // The selection walk with a show handed to each window's own thread
+    // (ours shown at once), or with a posted close request.
     void ShowSelectedWindows(int showCmd);
     void CloseSelectedWindows();
     void OnWndMinimize();

@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/resource.h"
@@ -273,6 +277,39 @@ protected:
         }
         ADD_FAILURE() << "no popup menu from the " << RouteName(route);
         return false;
+    }
+
+    // Refreshes until every one of the windows has a row: a walk of the Z-order passes
+    // over a window that moves in it meanwhile, as windows just shown still do.
+    bool ListAll(const std::vector<HWND>& windows)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                CountRetry("a window coming up was not listed, refreshed again");
+            }
+            if (!m_app.RefreshWithF5()) {
+                return false;
+            }
+            if (std::none_of(windows.begin(), windows.end(), [&](HWND hwnd) { return RowOf(hwnd) == -1; })) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "a window is not listed";
+        return false;
+    }
+
+    // Posts the command and then a refresh, which is taken, and the selection gone, only
+    // once the command has returned; true if it returned. held gets how long that took.
+    bool PostedCommandReturns(const WindowCommand& command, long long* held = nullptr)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(command.id, 0), 0);
+        PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(ID_LIST_REFRESH, 0), 0);
+        const bool returned = WaitUntil([&] { return lv::SelectedRows(m_list).empty(); });
+        if (held) {
+            *held = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began).count();
+        }
+        return returned;
     }
 
     WinFixture m_fixture;
@@ -694,6 +731,259 @@ TEST_F(WindowCommands, ShowCommandsDoNotWaitOnAWindowThatTakesNoMessages)
         }
     }
     EXPECT_TRUE(m_app.process().IsRunning());
+}
+
+// Windows of this process on one thread of their own that is slow with its messages, in
+// one of two ways: it blocks inside one kind of them (a show message, or one of its own
+// to stop it at once) until released, or it reads its messages only every 250 ms. Logs
+// the WM_SIZE of its windows, in order.
+class SlowWindows {
+public:
+    enum class Slowness { BlocksInside, ReadsEvery250Ms };
+
+    SlowWindows(const std::string& stem, int count, Slowness slowness, UINT blockingMessage = 0)
+        : m_slowness(slowness),
+          m_blockingMessage(blockingMessage),
+          m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, stem, count] { Run(stem, count); });
+        WaitForSingleObject(m_created, static_cast<DWORD>(kDefaultTimeout.count()));
+    }
+    SlowWindows(const SlowWindows&) = delete;
+    SlowWindows& operator=(const SlowWindows&) = delete;
+    ~SlowWindows()
+    {
+        m_stop = true;
+        SetEvent(m_release);
+        for (HWND hwnd : m_windows) {
+            PostMessageA(hwnd, WM_NULL, 0, 0);  // wakes a thread waiting for messages
+        }
+        m_thread.join();
+        CloseHandle(m_release);
+        CloseHandle(m_created);
+    }
+
+    const std::vector<HWND>& Windows() const { return m_windows; }
+    // From now on the first of the blocking messages blocks.
+    void Arm() { m_armed = true; }
+    bool Blocked() const { return m_blocked; }
+    // Lets a blocked thread go on and take its messages as it comes to them.
+    void Release() { SetEvent(m_release); }
+
+    // The WM_SIZE details of one window, in the order they came.
+    std::vector<std::string> Sizes(HWND hwnd) const
+    {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        std::vector<std::string> sizes;
+        for (const auto& [window, detail] : m_log) {
+            if (window == hwnd) {
+                sizes.push_back(detail);
+            }
+        }
+        return sizes;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtrA(
+                hwnd, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<SlowWindows*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (self && message == WM_SIZE && wParam <= SIZE_MAXIMIZED) {
+            const char* details[] = {"RESTORED", "MINIMIZED", "MAXIMIZED"};
+            std::lock_guard<std::mutex> lock(self->m_logLock);
+            self->m_log.emplace_back(hwnd, details[wParam]);
+        }
+        if (self && message == self->m_blockingMessage && self->m_armed && !self->m_blocked.exchange(true)) {
+            WaitForSingleObject(self->m_release, INFINITE);
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    void Run(const std::string& stem, int count)
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HoltscanSlowWindow";
+        RegisterClassA(&wc);
+        for (int i = 0; i < count; ++i) {
+            const std::string title = stem + " " + std::to_string(i + 1);
+            HWND hwnd = CreateWindowExA(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 20 + i,
+                                        20 + i, 200, 100, nullptr, nullptr, wc.hInstance, this);
+            ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+            m_windows.push_back(hwnd);
+        }
+        SetEvent(m_created);
+        while (!m_stop) {
+            if (m_slowness == Slowness::ReadsEvery250Ms) {
+                Sleep(250);
+            } else {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            }
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&msg);
+            }
+        }
+        for (HWND hwnd : m_windows) {
+            DestroyWindow(hwnd);
+        }
+    }
+
+    const Slowness m_slowness;
+    const UINT m_blockingMessage;
+    HANDLE m_release;
+    HANDLE m_created;
+    std::thread m_thread;
+    std::vector<HWND> m_windows;
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_blocked{false};
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_logLock;
+    std::vector<std::pair<HWND, std::string>> m_log;
+};
+
+// Far below the hangs these targets caused (from 4.5 s to for ever) and far above the
+// 300 ms a slow thread may cost a command, so that a loaded machine does not reach it.
+constexpr Duration kTakesInputAgainBound{2500};
+
+// Whatever a target does inside its show messages, a show command holds Holtscan for no
+// longer than a short bound a slow thread: it takes input again, windows that answer
+// promptly are still done, and the slow windows get their command once they take it.
+TEST_F(WindowCommands, ShowCommandsTakeInputAgainSoonWhateverTheTargetDoes)
+{
+    using Slowness = SlowWindows::Slowness;
+    struct Case {
+        const char* name;
+        const WindowCommand& command;
+        int windows;
+        Slowness slowness;
+        UINT blockingMessage;
+        bool (*done)(HWND);
+    };
+    const Case cases[] = {
+        {"blocks in WM_SIZE", kMinimize, 1, Slowness::BlocksInside, WM_SIZE,
+         [](HWND h) { return IsIconic(h) != 0; }},
+        {"blocks in WM_WINDOWPOSCHANGING", kMaximize, 1, Slowness::BlocksInside, WM_WINDOWPOSCHANGING,
+         [](HWND h) { return IsZoomed(h) != 0; }},
+        {"blocks in WM_SHOWWINDOW", kHide, 1, Slowness::BlocksInside, WM_SHOWWINDOW,
+         [](HWND h) { return !IsWindowVisible(h); }},
+        {"reads its messages every 250 ms, 50 windows", kMinimize, 50, Slowness::ReadsEvery250Ms, 0,
+         [](HWND h) { return IsIconic(h) != 0; }},
+        {"100 windows of a thread stuck in the first one's WM_SIZE", kMinimize, 100, Slowness::BlocksInside,
+         WM_SIZE, [](HWND h) { return IsIconic(h) != 0; }},
+        // Stopped just before the command, it is not yet taken for hung.
+        {"100 windows of a thread that has just stopped reading its messages", kMinimize, 100,
+         Slowness::BlocksInside, WM_APP, [](HWND h) { return IsIconic(h) != 0; }},
+    };
+    StartWith({"title=Holtscan answers"});
+    const HWND answers = m_fixture.Window(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowWindows slow(std::string("Holtscan slow ") + c.name, c.windows, c.slowness, c.blockingMessage);
+        ASSERT_EQ(slow.Windows().size(), static_cast<size_t>(c.windows));
+        ShowWindow(answers, SW_SHOWNOACTIVATE);
+        FixturesCaughtUp();
+        std::vector<HWND> selected{answers};
+        selected.insert(selected.end(), slow.Windows().begin(), slow.Windows().end());
+        ASSERT_TRUE(ListAll(selected));
+        std::vector<int> rows;
+        for (HWND hwnd : selected) {
+            rows.push_back(RowOf(hwnd));
+        }
+        std::sort(rows.begin(), rows.end());
+        lv::SelectRows(m_list, rows);
+        slow.Arm();
+        if (c.blockingMessage == WM_APP) {
+            PostMessageA(slow.Windows()[0], WM_APP, 0, 0);
+            ASSERT_TRUE(WaitUntil([&] { return slow.Blocked(); }));
+        }
+
+        long long held = 0;
+        const bool tookInput = PostedCommandReturns(c.command, &held);
+        std::printf("[ MEASURED ] %s: %s held Holtscan %lld ms\n", c.name, c.command.name, held);
+        EXPECT_TRUE(tookInput) << "the command never returned";
+        EXPECT_LT(held, kTakesInputAgainBound.count());
+        EXPECT_TRUE(c.done(answers)) << "the window that answers was not done before the command returned";
+        EXPECT_TRUE(m_app.RefreshWithF5()) << "the program takes no input";
+
+        slow.Release();
+        for (HWND hwnd : slow.Windows()) {
+            EXPECT_TRUE(WaitUntil([&] { return c.done(hwnd); })) << WindowTitle(hwnd);
+        }
+
+        ShowWindow(answers, SW_RESTORE);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_TRUE(m_app.process().IsRunning());
+}
+
+// Commands on one window take effect in the order they were given, also when its thread
+// missed the wait of the first and answers in time for the second.
+TEST_F(WindowCommands, CommandsOnAWindowTakeEffectInTheOrderGiven)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    struct Case {
+        const char* name;
+        int windows;
+        Slowness slowness;
+        bool stuckThroughTheFirst;  // and back before the second
+    };
+    const Case cases[] = {
+        {"a thread stuck through the first command", 3, Slowness::BlocksInside, true},
+        {"a thread that reads its messages every 250 ms", 20, Slowness::ReadsEvery250Ms, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowWindows slow(std::string("Holtscan order ") + c.name, c.windows, c.slowness, WM_APP);
+        ASSERT_TRUE(ListAll(slow.Windows()));
+        const auto selectAll = [&] {
+            std::vector<int> rows;
+            for (HWND hwnd : slow.Windows()) {
+                rows.push_back(RowOf(hwnd));
+            }
+            std::sort(rows.begin(), rows.end());
+            lv::SelectRows(m_list, rows);
+            return std::count(rows.begin(), rows.end(), -1) == 0;
+        };
+        ASSERT_TRUE(selectAll()) << "a window is not listed";
+        if (c.stuckThroughTheFirst) {
+            slow.Arm();
+            PostMessageA(slow.Windows()[0], WM_APP, 0, 0);
+            ASSERT_TRUE(WaitUntil([&] { return slow.Blocked(); }));
+            ASSERT_TRUE(PostedCommandReturns(kMinimize));
+            slow.Release();
+            ASSERT_TRUE(selectAll());
+            ASSERT_TRUE(PostedCommandReturns(kRestore));
+        } else {
+            PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(ID_WND_MINIMIZE, 0), 0);
+            ASSERT_TRUE(PostedCommandReturns(kRestore));
+        }
+        for (HWND hwnd : slow.Windows()) {
+            SCOPED_TRACE(WindowTitle(hwnd));
+            EXPECT_TRUE(WaitUntil([&] {
+                const auto sizes = slow.Sizes(hwnd);
+                return std::find(sizes.begin(), sizes.end(), "MINIMIZED") != sizes.end() &&
+                       sizes.back() != "MINIMIZED";
+            }));
+            WatchForMore([&] { return IsIconic(hwnd) != 0; });
+            EXPECT_FALSE(IsIconic(hwnd)) << "Minimize came after Restore";
+            const auto sizes = slow.Sizes(hwnd);
+            ASSERT_FALSE(sizes.empty());
+            EXPECT_EQ(sizes.back(), "RESTORED");
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
 }
 
 // A window of this process that, when it is minimized, puts a new titled window on top
