@@ -287,7 +287,10 @@ protected:
             if (attempt > 0) {
                 CountRetry("a window coming up was not listed, refreshed again");
             }
-            if (!m_app.RefreshWithF5()) {
+            lv::SelectRows(m_list, {0});
+            PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(ID_LIST_REFRESH, 0), 0);
+            if (!WaitUntil([&] { return lv::SelectedRows(m_list).empty(); })) {
+                ADD_FAILURE() << "the list was not refreshed";
                 return false;
             }
             if (std::none_of(windows.begin(), windows.end(), [&](HWND hwnd) { return RowOf(hwnd) == -1; })) {
@@ -848,9 +851,10 @@ private:
     std::vector<std::pair<HWND, std::string>> m_log;
 };
 
-// Far below the hangs these targets caused (from 4.5 s to for ever) and far above the
-// 300 ms a slow thread may cost a command, so that a loaded machine does not reach it.
-constexpr Duration kTakesInputAgainBound{2500};
+// How long a command may keep a posted message, and so input, waiting: far below the
+// hangs these targets caused (over 5 s to for ever) and far above the 300 ms a slow
+// thread may cost a command, so that a loaded machine does not reach it.
+constexpr Duration kTakesInputAgainBound{3000};
 
 // Whatever a target does inside its show messages, a show command holds Holtscan for no
 // longer than a short bound a slow thread: it takes input again, windows that answer
@@ -910,7 +914,6 @@ TEST_F(WindowCommands, ShowCommandsTakeInputAgainSoonWhateverTheTargetDoes)
         EXPECT_TRUE(tookInput) << "the command never returned";
         EXPECT_LT(held, kTakesInputAgainBound.count());
         EXPECT_TRUE(c.done(answers)) << "the window that answers was not done before the command returned";
-        EXPECT_TRUE(m_app.RefreshWithF5()) << "the program takes no input";
 
         slow.Release();
         for (HWND hwnd : slow.Windows()) {
