@@ -1,7 +1,6 @@
 // Registry access for the profile.
 #include "framework/registry.h"
 
-#include <optional>
 #include <vector>
 
 namespace registry {
@@ -191,7 +190,9 @@ EmptyKeyDeletion DeleteKeyIfEmpty(HKEY root, const std::string& path)
 {
     // The registry deletes a key with its values and refuses only one with
     // subkeys, so the values are looked at first; a subkey that another
-    // program adds after that look still keeps the key.
+    // program adds after that look still keeps the key. (A value written
+    // in between would go with it: no deletion of the registry spares
+    // values.)
     for (int attempt = 0; attempt < 3; ++attempt) {
         switch (KeyContents(root, path)) {
         case Contents::Some: return EmptyKeyDeletion::KeptInUse;
