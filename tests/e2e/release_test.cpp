@@ -311,9 +311,10 @@ public:
         }
         r.epoch = std::stoll("0" + ReadFile(r.work + "\\epoch"));
         // In a session of its own, so that it can be ended whole if a test
-        // stops before it is waited for.
+        // stops before it is waited for, and bounded within CTest's limit,
+        // so that it does not outlive a test that CTest ended.
         const std::string rebuild = r.workUnix + "/rebuild";
-        RunUnixCommand("mkdir -p '" + rebuild + "'; setsid sh -c \"timeout 900 bash '" + r.rootUnix +
+        RunUnixCommand("mkdir -p '" + rebuild + "'; setsid sh -c \"timeout 280 bash '" + r.rootUnix +
                        "/tools/rebuild-check.sh' '" + r.workUnix + "/out' '" + rebuild + "' >'" + rebuild +
                        ".log' 2>&1; echo \\$? >'" + rebuild + ".part'; mv '" + rebuild + ".part' '" +
                        rebuild + ".status'\" </dev/null >/dev/null 2>&1 & echo $! >'" + rebuild + ".pid'");
@@ -470,7 +471,7 @@ TEST_F(Release, ASecondBuildElsewhereAndLaterGivesTheSameBytes)
     const std::string rebuild = r.work + "\\rebuild";
     ASSERT_TRUE(WaitUntil(
         [&] { return GetFileAttributesA((rebuild + ".status").c_str()) != INVALID_FILE_ATTRIBUTES; },
-        Duration(900000)));
+        Duration(280000)));
     EXPECT_EQ(ReadFile(rebuild + ".status"), "0\n") << ReadFile(rebuild + ".log");
     for (const std::string& file :
          {std::string("SHA256SUMS"), std::string(kZipName), std::string(kKitName) + ".zip"}) {
