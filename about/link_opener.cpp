@@ -7,6 +7,7 @@
 #include "about/link_command.h"
 #include "framework/app.h"
 #include "framework/handles.h"
+#include "framework/platform.h"
 
 namespace {
 
@@ -52,12 +53,7 @@ private:
 
 ShellHost CurrentShellHost()
 {
-    static const ShellHost host = [] {
-        // Loaded in every process, so there is nothing to load or free.
-        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-        return ntdll && ::GetProcAddress(ntdll, "wine_get_version") ? ShellHost::Wine : ShellHost::Windows;
-    }();
-    return host;
+    return RunningOnWine() ? ShellHost::Wine : ShellHost::Windows;
 }
 
 int OpenTarget(const char* target, int showCmd)

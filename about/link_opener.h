@@ -18,7 +18,8 @@ int OpenTarget(const char* target, int showCmd);
 // Windows' shell is asked whatever the length.
 enum class ShellHost { Windows, Wine };
 
-// Wine when ntdll exports wine_get_version; looked up once.
+// Wine when RunningOnWine(), whichever path the list and the view take:
+// the shell's fault is Wine's own.
 ShellHost CurrentShellHost();
 
 // OpenTarget as it behaves with that shell.

@@ -50,7 +50,8 @@ protected:
     // (LVM_GETSTRINGWIDTHA); under Wine, where that is slow, they are
     // measured as Wine's list measures them, on a DC of our own.
     enum class TextMeasure { List, MemoryDc };
-    TextMeasure m_textMeasure = RunningOnWine() ? TextMeasure::MemoryDc : TextMeasure::List;
+    TextMeasure m_textMeasure =
+        CurrentPlatformPath() == PlatformPath::Wine ? TextMeasure::MemoryDc : TextMeasure::List;
 
 private:
     // The width in the list's font, or none when the list has no font.

@@ -254,7 +254,7 @@ void CHoltscanView::ResumeDrawing(const ScrollBars& before) noexcept
 {
     // The tuned way below was measured against Wine's list and window
     // manager alone; Windows takes the documented one.
-    if (!RunningOnWine()) {
+    if (CurrentPlatformPath() == PlatformPath::Windows) {
         SendMessage(WM_SETREDRAW, TRUE);
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;

@@ -1,5 +1,6 @@
 // The window list view over Wine's real list, hosted in a window of the test:
-// a fill that throws gives the list its drawing back.
+// a fill that throws gives the list its drawing back, and a refresh repaints
+// the way the run's path says.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <climits>
 #include <exception>
+#include <string>
 
 #include "framework/app.h"
 #include "list_host.h"
@@ -95,6 +97,23 @@ TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListDrawing)
     ::DestroyWindow(huge);
     m_view->OnUpdate(nullptr, 0, nullptr);
     EXPECT_GT(Rows(), 0);
+    EXPECT_TRUE(Draws());
+}
+
+// The ctest run names the path; a run that names none asks the platform,
+// which is Wine's here.
+TEST_F(HoltscanViewTest, ARefreshRepaintsTheHeaderOnlyTheDocumentedWindowsWay)
+{
+    char path[16] = "";
+    ::GetEnvironmentVariableA("HOLTSCAN_PLATFORM_PATH", path, sizeof path);
+    const bool windowsWay = std::string(path) == "windows";
+    HWND header = reinterpret_cast<HWND>(::SendMessageA(m_list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(header);
+    ::UpdateWindow(m_parent);
+    ASSERT_FALSE(::GetUpdateRect(header, nullptr, FALSE));
+    // The same windows again: no scroll bar comes, goes or moves.
+    m_view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(::GetUpdateRect(header, nullptr, FALSE) != FALSE, windowsWay) << "path: " << path;
     EXPECT_TRUE(Draws());
 }
 

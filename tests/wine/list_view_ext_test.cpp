@@ -233,10 +233,18 @@ TEST_F(ListViewExtTest, DamagedStoredOrderFallsBackToTheNaturalOrder)
     EXPECT_EQ(Width(list, 2), Measure(list, "NoteWW"));
 }
 
+// The ctest run names the path; a run that names none asks the platform,
+// which is Wine's here.
+bool RunNamesTheWindowsPath()
+{
+    char path[16] = "";
+    ::GetEnvironmentVariableA("HOLTSCAN_PLATFORM_PATH", path, sizeof path);
+    return std::string(path) == "windows";
+}
+
 TEST_F(ListViewExtTest, TheListsOwnMeasureAndTheOneOfOurOwnSizeTheColumnsAlike)
 {
-    // Windows' way asks the list for every text; Wine's way, the default
-    // here, never does.
+    // Windows' way asks the list for every text; Wine's way never does.
     using Way = SampleListView::TextMeasure;
     const std::vector<std::vector<std::string>> rows = {
         {"alpha", "1"}, {"caf\xE9 cr\xE8me \xA9  \t", "22", "WWWWWWWW"}, {"tab\there", "", ""}};
@@ -247,7 +255,7 @@ TEST_F(ListViewExtTest, TheListsOwnMeasureAndTheOneOfOurOwnSizeTheColumnsAlike)
     } cases[] = {
         {"the list's own", Way::List, true},
         {"a DC of our own", Way::MemoryDc, false},
-        {"the default under Wine", std::nullopt, false},
+        {"the default of the path the run names", std::nullopt, RunNamesTheWindowsPath()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
