@@ -135,8 +135,45 @@ TEST_F(ModalLoops, EveryMenuDragAndSizingLoopSurvivesEveryOutsideEvent)
          both},
     };
     for (const State& state : states)
-        for (modal::Event event : modal::kEvents)
+        for (modal::Event event : modal::kLoopEvents)
             modal::RunCase(state, event);
+}
+
+// The drag is off once another window takes the mouse; what comes next is
+// handled as ever, not swallowed by the drag's loop on its way out.
+TEST_F(ModalLoops, TheMessageAfterADragLostTheMouseIsHandled)
+{
+    const struct {
+        const char* name;
+        void (*send)(HWND frame, HWND list);
+    } cases[] = {
+        {"a key press",
+         [](HWND, HWND list) {
+             PostMessageA(list, WM_KEYDOWN, VK_F5, 0x003F0001);
+             PostMessageA(list, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
+         }},
+        {"a posted command",
+         [](HWND frame, HWND) { PostMessageA(frame, WM_COMMAND, 32776 /* ID_LIST_REFRESH */, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg::CleanProfile profile;
+        Holtscan app;
+        ASSERT_TRUE(app.Launch());
+        Program run;
+        run.frame = app.Frame();
+        run.shown = StartToolbarDrag(run);
+        ASSERT_NE(run.shown, nullptr) << "the drag did not start";
+        // Every fill starts from an empty list: a refresh is seen as the selection going.
+        lv::SelectRows(app.List(), {0});
+        ASSERT_EQ(lv::SelectedRows(app.List()).size(), 1u);
+        // Another window taking the mouse sends this to the one that had it.
+        SendMessageA(run.shown, WM_CANCELMODE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return GuiInfo(run.shown).hwndCapture == nullptr; }));
+        c.send(app.Frame(), app.List());
+        EXPECT_TRUE(WaitUntil([&] { return lv::SelectedRows(app.List()).empty(); })) << "it was eaten";
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ namespace e2e::modal {
 // system sends it.
 enum class Event {
     Close,       // WM_CLOSE posted: a second Holtscan, "End task", the Restart Manager
+    CloseSent,   // WM_CLOSE sent, which a menu's own loop hands on at once
     SessionEnd,  // WM_QUERYENDSESSION and WM_ENDSESSION sent, then a close posted
     Refresh,     // F5 posted to the list
     Command,     // a window command posted to the frame
@@ -37,6 +38,7 @@ inline const char* EventName(Event e)
 {
     switch (e) {
     case Event::Close: return "a close request";
+    case Event::CloseSent: return "a close request sent";
     case Event::SessionEnd: return "the session's end, then a close";
     case Event::Refresh: return "F5 from outside";
     case Event::Command: return "a window command from outside";
@@ -45,6 +47,9 @@ inline const char* EventName(Event e)
 }
 
 inline constexpr Event kEvents[] = {Event::Close, Event::SessionEnd, Event::Refresh, Event::Command};
+// The loops without a box of their own take a sent close as well.
+inline constexpr Event kLoopEvents[] = {Event::Close, Event::CloseSent, Event::SessionEnd, Event::Refresh,
+                                        Event::Command};
 
 // The width a case sets in column 0 before the event; a close stores it.
 inline constexpr int kWidth = 333;
@@ -134,6 +139,7 @@ inline void Fire(Event e, Program& run)
     };
     switch (e) {
     case Event::Close: PostMessageA(target, WM_CLOSE, 0, 0); break;
+    case Event::CloseSent: send(WM_CLOSE, 0, 0); break;
     case Event::SessionEnd:
         send(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
         send(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
@@ -185,7 +191,7 @@ inline void RunCase(const State& state, Event event)
     Fire(event, run);
     // Whatever the event did, the loop under it is still running or has
     // ended: the program must not have stopped on a deleted object.
-    const bool closing = event == Event::Close || event == Event::SessionEnd;
+    const bool closing = event == Event::Close || event == Event::CloseSent || event == Event::SessionEnd;
     if (run.process.IsRunning())
         state.leave(run);
     if (!closing && run.process.IsRunning() && state.framed) {
