@@ -80,6 +80,8 @@ struct State {
     // The list as the session's end stored it, where the state changes it
     // later: after the session's end nothing more is stored.
     std::optional<std::vector<std::string>> recentAtSessionEnd;
+    // The exit code where a close in the state calls off what it was for.
+    std::optional<DWORD> exitCodeWhenClosed;
 };
 
 // The program's frame, shown or hidden, or null.
@@ -207,7 +209,9 @@ inline void RunCase(const State& state, Event event)
         SaveScreenshot("modal-state-stuck");
         run.process.Kill();
     }
-    EXPECT_EQ(code, std::optional<DWORD>(state.exitCode)) << "the program did not end with its code";
+    const DWORD expectedCode =
+        closing && state.exitCodeWhenClosed ? *state.exitCodeWhenClosed : state.exitCode;
+    EXPECT_EQ(code, std::optional<DWORD>(expectedCode)) << "the program did not end with its code";
     if (state.layout)
         EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), std::optional<DWORD>(kWidth))
             << "the column width was not stored";
