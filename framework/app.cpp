@@ -455,7 +455,8 @@ int CWinApp::Run()
     bool idle = true;
     LONG idleCount = 0;
     // The main window's end ends the loop even when the quit it posted was
-    // taken by another loop: the system's own menu and size loops drop it.
+    // taken by another loop that did not post it again (Wine's own menu and
+    // size loops do not); the window is gone either way.
     while (m_pMainWnd) {
         while (idle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
