@@ -9,6 +9,7 @@
 #include "support/bars.h"
 #include "support/input.h"
 #include "support/menus.h"
+#include "winlist/winlist_ids.h"
 
 namespace e2e {
 namespace {
@@ -152,8 +153,7 @@ TEST_F(ModalLoops, TheMessageAfterADragLostTheMouseIsHandled)
              PostMessageA(list, WM_KEYDOWN, VK_F5, 0x003F0001);
              PostMessageA(list, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
          }},
-        {"a posted command",
-         [](HWND frame, HWND) { PostMessageA(frame, WM_COMMAND, 32776 /* ID_LIST_REFRESH */, 0); }},
+        {"a posted command", [](HWND frame, HWND) { PostMessageA(frame, WM_COMMAND, ID_LIST_REFRESH, 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

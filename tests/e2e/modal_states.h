@@ -21,6 +21,7 @@
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "winlist/winlist_ids.h"
 
 namespace e2e::modal {
 
@@ -153,9 +154,7 @@ inline void Fire(Event e, Program& run)
         PostMessageA(to, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
         break;
     }
-    case Event::Command:
-        PostMessageA(target, WM_COMMAND, MAKEWPARAM(32774 /* ID_WND_RESTORE */, 0), 0);
-        break;
+    case Event::Command: PostMessageA(target, WM_COMMAND, ID_WND_RESTORE, 0); break;
     }
 }
 
@@ -196,13 +195,14 @@ inline void RunCase(const State& state, Event event)
     const bool closing = event == Event::Close || event == Event::CloseSent || event == Event::SessionEnd;
     if (run.process.IsRunning())
         state.leave(run);
-    if (!closing && run.process.IsRunning() && state.framed) {
-        EXPECT_TRUE(WaitUntil(filledFrame)) << "the main window did not carry on after the state";
-        PostMessageA(run.frame, WM_CLOSE, 0, 0);
-    } else if (!closing && run.process.IsRunning() &&
-               WaitUntil([&] { return !run.process.IsRunning() || filledFrame(); }) &&
-               run.process.IsRunning()) {
-        PostMessageA(run.frame, WM_CLOSE, 0, 0);
+    if (!closing && run.process.IsRunning()) {
+        // A program with its main window carries on, and is closed as ever.
+        const bool carriesOn =
+            WaitUntil([&] { return !run.process.IsRunning() || filledFrame(); }) && run.process.IsRunning();
+        if (state.framed)
+            EXPECT_TRUE(carriesOn) << "the main window did not carry on after the state";
+        if (carriesOn)
+            PostMessageA(run.frame, WM_CLOSE, 0, 0);
     }
     const std::optional<DWORD> code = run.process.WaitForExit();
     if (!code) {
