@@ -48,6 +48,29 @@ void EndToolbarDrag(Program& run)
         << "the drag does not end";
 }
 
+// The toolbar floated by a double click on its gripper, then its tool
+// window's right border pressed, which starts the resize loop.
+HWND StartFloatingResize(Program& run)
+{
+    HWND toolbar = ToolbarOf(run.frame);
+    if (!toolbar)
+        return nullptr;
+    RECT r{};
+    GetWindowRect(toolbar, &r);
+    POINT grip{r.left + 5, (r.top + r.bottom) / 2};
+    ScreenToClient(toolbar, &grip);
+    PostMessageA(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    HWND floating = nullptr;
+    if (!WaitUntil([&] {
+            return (floating = GetAncestor(toolbar, GA_ROOT)) != run.frame && IsWindowVisible(floating);
+        }))
+        return nullptr;
+    RECT w{};
+    GetWindowRect(floating, &w);
+    PostMessageA(floating, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(w.right - 1, (w.top + w.bottom) / 2));
+    return WaitUntil([&] { return GuiInfo(floating).hwndCapture == floating; }) ? floating : nullptr;
+}
+
 // Esc until no menu of the program is open any more.
 void CloseMenus(Program& run)
 {
@@ -115,6 +138,14 @@ TEST_F(ModalLoops, EveryMenuDragAndSizingLoopSurvivesEveryOutsideEvent)
          0,
          both},
         {"the toolbar's drag", {opened}, {older}, true, StartToolbarDrag, EndToolbarDrag, 0, both},
+        {"the floating toolbar being resized",
+         {opened},
+         {older},
+         true,
+         StartFloatingResize,
+         EndToolbarDrag,
+         0,
+         both},
         {"the frame being sized",
          {opened},
          {older},
