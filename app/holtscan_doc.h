@@ -13,4 +13,6 @@ public:
     bool IsModified() override;
     void SetModifiedFlag(bool modified = true) override;
     bool OnNewDocument() override;
+    // Says that there is nothing to save; no file is written or replaced.
+    bool OnSaveDocument(const char* path) override;
 };

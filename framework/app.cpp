@@ -10,6 +10,7 @@
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/messages.h"
 #include "framework/registry.h"
 #include "framework/view.h"
@@ -215,7 +216,8 @@ bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
         if (!m_pMainWnd)
             return false;
         AfxMessageBox(AFX_IDP_DDE_UNSUPPORTED, MB_OK | MB_ICONINFORMATION);
-        return true;
+        // A close during the box has taken the main window.
+        return m_pMainWnd != nullptr;
     case ShellCommand::FileOpen:
         return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
     case ShellCommand::FilePrint:
@@ -304,7 +306,9 @@ void CWinApp::OnFileOpen()
     ofn.nMaxFile = sizeof path;
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (::GetOpenFileNameA(&ofn))
+    // A file chosen while the program was closed opens nothing.
+    const CLiveRef owner(m_pMainWnd);
+    if (::GetOpenFileNameA(&ofn) && (!ofn.hwndOwner || owner))
         OpenDocumentFile(path);
 }
 
@@ -373,7 +377,7 @@ int CWinApp::ExitInstance()
         SaveStdProfileSettings();
     if (m_bPrintFailed)
         return kPrintFailedExitCode;
-    return static_cast<int>(m_msgCur.wParam);
+    return m_nQuitCode;
 }
 
 void CWinApp::SaveStdProfileSettings()
@@ -438,22 +442,32 @@ bool CWinApp::PreTranslateMessage(MSG* msg)
     return false;
 }
 
+void CWinApp::HandleMessage(MSG& msg)
+{
+    if (!PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 int CWinApp::Run()
 {
     bool idle = true;
     LONG idleCount = 0;
-    for (;;) {
+    // The main window's end ends the loop even when the quit it posted was
+    // taken by another loop that did not post it again (Wine's own menu and
+    // size loops do not); the window is gone either way.
+    while (m_pMainWnd) {
         while (idle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
                 idle = false;
         }
         const BOOL got = ::GetMessageA(&m_msgCur, nullptr, 0, 0);
+        if (got == 0)
+            m_nQuitCode = static_cast<int>(m_msgCur.wParam);
         if (got == 0 || got == -1)
             break;
-        if (!PreTranslateMessage(&m_msgCur)) {
-            ::TranslateMessage(&m_msgCur);
-            ::DispatchMessageA(&m_msgCur);
-        }
+        HandleMessage(m_msgCur);
         if (IsIdleMessage(m_msgCur)) {
             idle = true;
             idleCount = 0;

@@ -60,7 +60,11 @@ public:
     virtual bool InitApplication() { return true; }
     virtual bool InitInstance() { return true; }
     virtual int ExitInstance();
+    // The message loop, until the quit message or the main window's end.
     virtual int Run();
+    // One message as the loop handles it: offered to PreTranslateMessage,
+    // then translated and dispatched.
+    void HandleMessage(MSG& msg);
     // Idle work; count is how often it ran since the last message. True
     // asks for more idle time.
     virtual bool OnIdle(LONG count);
@@ -116,6 +120,7 @@ public:
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
     MSG m_msgCur{};
+    int m_nQuitCode = 0;  // what the quit message carried; a main window's end posts 0
 
 private:
     bool IsIdleMessage(const MSG& msg);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -45,6 +46,26 @@ public:
         (void)ui;
         return false;
     }
+
+    // Shared with each CLiveRef to this object, which sees it end with the
+    // object; made at the first such reference.
+    std::weak_ptr<const void> LifeToken() const
+    {
+        if (!m_life)
+            m_life = std::make_shared<char>();
+        return m_life;
+    }
+
+private:
+    // A copy is another object, with a life of its own.
+    class Life : public std::shared_ptr<const void> {
+    public:
+        Life() = default;
+        Life(const Life&) noexcept {}
+        Life& operator=(const Life&) noexcept { return *this; }
+        using std::shared_ptr<const void>::operator=;
+    };
+    mutable Life m_life;
 };
 
 // One row of a class's command table: a command or a range of commands, the

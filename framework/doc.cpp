@@ -7,6 +7,7 @@
 #include "framework/frame.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/view.h"
 
 const CRuntimeClass CDocument::kRuntimeClass = MakeRuntimeClass<CDocument, CObject>("CDocument");
@@ -104,8 +105,7 @@ bool CDocument::OnOpenDocument(const char* path)
 bool CDocument::OnSaveDocument(const char* path)
 {
     (void)path;
-    // The document holds nothing, so no file is ever written or replaced.
-    AfxMessageBox(AFX_IDP_SAVE_NOTHING, MB_OK | MB_ICONINFORMATION);
+    // Archives only load: a document that has something to write says how.
     SetModifiedFlag(false);
     return true;
 }
@@ -122,7 +122,8 @@ void CDocument::OnFileSaveAs()
 
 void CDocument::OnFileClose()
 {
-    if (SaveModified())
+    const CLiveRef self(this);
+    if (SaveModified() && self)
         OnCloseDocument();
 }
 
@@ -255,7 +256,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisib
     CFrameWnd* frame = nullptr;
     bool created = false;
     if (doc) {
-        if (!doc->SaveModified())
+        const CLiveRef docAlive(doc);
+        if (!doc->SaveModified() || !docAlive)
             return nullptr;
         if (!doc->Views().empty())
             frame = doc->Views().front()->GetParentFrame();
@@ -280,20 +282,26 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisib
         }
     }
 
+    // Opening reports its failures in a box, and a close that comes
+    // meanwhile takes the frame and the document.
+    const CLiveRef frameAlive(frame);
+    const CLiveRef docAlive(doc);
+    const auto dropNewFrame = [&] {
+        if (CFrameWnd* f = frameAlive.Get(); f && created)
+            f->DestroyWindow();
+    };
     if (!path) {
         SetDefaultTitle(doc);
-        if (!doc->OnNewDocument()) {
-            if (created)
-                frame->DestroyWindow();
+        if (!doc->OnNewDocument() || !frameAlive || !docAlive) {
+            dropNewFrame();
             return nullptr;
         }
     } else {
-        if (!doc->OnOpenDocument(path)) {
+        if (!doc->OnOpenDocument(path) || !frameAlive || !docAlive) {
             // A new frame goes again; an existing document stays as it was.
-            if (created) {
-                frame->DestroyWindow();
+            dropNewFrame();
+            if (created)
                 m_pOnlyDoc.reset();
-            }
             return nullptr;
         }
         doc->SetPathName(path);

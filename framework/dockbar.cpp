@@ -9,6 +9,7 @@
 #include "framework/frame.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/resources.h"
 
 const CRuntimeClass CDockBar::kRuntimeClass = MakeRuntimeClass<CDockBar, CControlBar>("CDockBar");
@@ -424,6 +425,9 @@ void CDockContext::StartResize(UINT hit, POINT screen)
 
 bool CDockContext::Track()
 {
+    // What the loop dispatches may close the frame, and the bar with it.
+    const CLiveRef bar(m_pBar);
+    const CLiveRef site(m_pDockSite);
     HWND window =
         m_pBar->IsFloating() && m_pBar->m_pMiniFrame ? m_pBar->m_pMiniFrame->m_hWnd : m_pBar->m_hWnd;
     // Released however the drag ends, a throw from a step of it included.
@@ -436,8 +440,12 @@ bool CDockContext::Track()
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (!capture.Holds())
-            break;  // someone else took the mouse: the drag is off
+        if (!capture.Holds() || !bar || !site) {
+            // Someone else took the mouse: the drag is off, and the message
+            // that came goes where it would have gone without the drag.
+            AfxGetApp()->HandleMessage(msg);
+            break;
+        }
         switch (msg.message) {
         case WM_LBUTTONUP:
             dropped = m_bMoved;
@@ -459,10 +467,14 @@ bool CDockContext::Track()
         case WM_CHAR:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: break;  // not while dragging
-        default: ::DispatchMessageA(&msg); break;
+        default:
+            ::DispatchMessageA(&msg);
+            if (!bar || !site)
+                return false;
+            break;
         }
     }
-    return dropped;
+    return dropped && bar && site;
 }
 
 void CDockContext::Move(POINT screen)

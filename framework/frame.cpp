@@ -9,6 +9,7 @@
 #include "framework/bars.h"
 #include "framework/doc.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/resources.h"
 #include "framework/view.h"
 
@@ -572,12 +573,14 @@ void CFrameWnd::OnIdleUpdateCmdUI()
 
 void CFrameWnd::OnClose()
 {
+    // Asking to save may show a box, in which another close may come.
+    const CLiveRef self(this);
     CDocument* doc = GetActiveDocument();
-    if (doc && !doc->CanCloseFrame(this))
+    if (doc && (!doc->CanCloseFrame(this) || !self))
         return;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
-        if (!app->SaveAllModified())
+        if (!app->SaveAllModified() || !self)
             return;
         ShowWindow(SW_HIDE);
         app->CloseAllDocuments(false);
@@ -710,11 +713,17 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETMESSAGESTRING: return OnSetMessageString(wParam, lParam);
     case WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case WM_NCDESTROY: OnNcDestroy(); break;
-    case WM_QUERYENDSESSION: return TRUE;  // the document is never modified: nothing to ask
+    case WM_QUERYENDSESSION: return OnQueryEndSession();
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+bool CFrameWnd::OnQueryEndSession()
+{
+    CWinApp* app = AfxGetApp();
+    return !app || app->m_pMainWnd != this || app->SaveAllModified();
 }
 
 void CFrameWnd::OnEndSession(bool ending)

@@ -114,6 +114,9 @@ protected:
     void OnHotItemChange(const NMTBHOTITEM& hot);
     void OnIdleUpdateCmdUI();
     void OnNcDestroy();
+    // WM_QUERYENDSESSION: the session may end once every document that
+    // wants saving is saved.
+    bool OnQueryEndSession();
     // WM_ENDSESSION: ending is false when the session goes on after all.
     void OnEndSession(bool ending);
     // Repaints the client area after a bar docked, floated, hid or showed.

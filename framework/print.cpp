@@ -9,6 +9,7 @@
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/preview.h"
 #include "framework/view.h"
 
@@ -177,8 +178,10 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
         return true;
     }
 
-    // Whatever a dialog returns is owned here from the moment it returns.
+    // Whatever a dialog returns is owned here from the moment it returns;
+    // a view that a close took meanwhile prints nothing and reports nothing.
     CPrinterSettings returned;
+    const CLiveRef self(this);
     if (info->m_bDirect || info->m_bPreview) {
         // No dialog: the printer chosen in Print Setup, else the default.
         info->m_printerDc = app->m_printerSettings.CreatePrinterDC();
@@ -188,6 +191,8 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
         const BOOL found = ::PrintDlgA(&pd);
         returned.TakeFrom(pd);
         info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+        if (!self)
+            return false;
         if (!found || !info->m_printerDc) {
             ReportNoPrinter();
             return false;
@@ -202,6 +207,8 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
     DWORD error = chosen ? 0 : ::CommDlgExtendedError();
     returned.TakeFrom(pd);
     info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    if (!self)
+        return false;
     if (!chosen && error == PDERR_PRINTERNOTFOUND && !app->m_printerSettings.IsEmpty()) {
         // The printer chosen earlier has gone: offer the default instead.
         returned.Reset();
@@ -210,6 +217,8 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
         error = chosen ? 0 : ::CommDlgExtendedError();
         returned.TakeFrom(pd);
         info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+        if (!self)
+            return false;
     }
     if (!chosen) {
         if (IsNoPrinterError(error))
@@ -238,10 +247,10 @@ void CView::OnFilePrint(UINT id)
     // disabled again.
     CWinApp* app = AfxGetApp();
     handles::EnableWindowGuard mainWindowOff(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
-    const HWND self = m_hWnd;
+    const CLiveRef self(this);
     const auto gone = [&] {
         mainWindowOff.Reapply();
-        return CWnd::FromHandlePermanent(self) != this;
+        return !self;
     };
 
     CPrintInfo info;
@@ -305,7 +314,8 @@ void CView::OnFilePrintPreview()
     // The page is laid out for the printer that a direct print would use.
     auto info = std::make_unique<CPrintInfo>();
     info->m_bPreview = true;
-    if (!OnPreparePrinting(info.get()))
+    const CLiveRef self(this);
+    if (!OnPreparePrinting(info.get()) || !self)
         return;
     if (!CPreviewView::Begin(this, std::move(info)))
         ReportPrintFailed();

@@ -383,6 +383,8 @@ void CHoltscanView::OnContextMenu(HWND wnd, POINT point)
     const handles::UniqueMenu menu(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_WINDOW_CONTEXT)));
     if (!menu)
         return;  // our own resource; without it there is nothing to show
+    // The menu's loop may take the view away with a close: nothing of it
+    // is used after the menu, and the chosen command reaches the frame.
     if (HMENU popup = ::GetSubMenu(menu.get(), 0))
         ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, GetParent(), nullptr);
 }

@@ -652,7 +652,8 @@ TEST_F(Frame, ViewToolbarHidesAndShowsTheBarWithItsCheckMark)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(toolbar) != 0; }));
     EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(toolbar), shown); }))
         << Describe(WindowRect(toolbar));
-    EXPECT_TRUE(SameRect(WindowRect(m_app.List()), list));
+    // The layout moves the bar first and the list after it.
+    EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(m_app.List()), list); }));
     EXPECT_EQ(ViewMenu(), "Ev Ev -E ");
 }
 
