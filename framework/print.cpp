@@ -2,6 +2,7 @@
 #include "framework/print.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     PrintDocument& operator=(const PrintDocument&) = delete;
 
     bool Started() const { return m_started; }
+    void Abort()
+    {
+        if (std::exchange(m_started, false))
+            ::AbortDoc(m_dc);
+    }
     // Ends the document: true when the printer took all of it.
     bool End()
     {
@@ -230,17 +236,20 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
 void CView::OnFilePrint(UINT id)
 {
     // Printer dialogs and drivers run message loops of their own (a printer
-    // that asks for a file name shows a dialog inside StartDoc). The main
-    // window takes no input until the job is over; a close that comes by
-    // message all the same may still take the view away, so after each such
-    // step the job goes on only while the view is there. The dialog may
-    // also have enabled its owner on its way out: the main window is
-    // disabled again.
+    // that asks for a file name shows a dialog inside StartDoc). A close that
+    // comes by message meanwhile may take the view away, so after each such
+    // step the job goes on only while the view is there.
     CWinApp* app = AfxGetApp();
-    handles::EnableWindowGuard mainWindowOff(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
     const HWND self = m_hWnd;
+    // The main window takes no input while the job runs, from StartDoc to
+    // EndDoc. Not across the print dialog: a modal dialog leaves an owner it
+    // found disabled disabled, and a disabled window cannot be activated, so
+    // when the dialog closes Windows activates another program's window.
+    std::optional<handles::EnableWindowGuard> mainWindowOff;
     const auto gone = [&] {
-        mainWindowOff.Reapply();
+        // A driver's dialog may have enabled its owner on its way out.
+        if (mainWindowOff)
+            mainWindowOff->Reapply();
         return CWnd::FromHandlePermanent(self) != this;
     };
 
@@ -265,10 +274,12 @@ void CView::OnFilePrint(UINT id)
     doc.cbSize = sizeof doc;
     doc.lpszDocName = title.c_str();
     OnBeginPrinting(dc, &info);
+    mainWindowOff.emplace(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
     PrintDocument job(dc, doc);
     if (gone())
         return;
     if (!job.Started()) {
+        mainWindowOff->Restore();
         OnEndPrinting(dc, &info);
         ReportPrintFailed();
         return;
@@ -291,6 +302,9 @@ void CView::OnFilePrint(UINT id)
     }
     if (ok)
         ok = job.End();
+    else
+        job.Abort();
+    mainWindowOff->Restore();
     if (gone())
         return;
     OnEndPrinting(dc, &info);
