@@ -90,19 +90,20 @@ bool IsNoPrinterError(DWORD error)
 }
 
 // Asked before any printer dialog: with no printer at all the system's
-// dialogs put up warnings of their own, and ours is the one to see.
+// dialogs put up warnings of their own, and ours is the one to see. Level 4
+// is read from the registry and never contacts a print server, where level
+// 2 opens every connected printer and waits out servers that are gone.
 bool HasPrinter()
 {
+    constexpr DWORD kWhich = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
     DWORD needed = 0;
     DWORD count = 0;
-    if (::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                        &count))
+    if (::EnumPrintersA(kWhich, nullptr, 4, nullptr, 0, &needed, &count))
         return count > 0;
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
         return false;
     std::vector<BYTE> buffer(needed);
-    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed,
-                         &needed, &count))
+    if (!::EnumPrintersA(kWhich, nullptr, 4, buffer.data(), needed, &needed, &count))
         return false;
     return count > 0;
 }
