@@ -101,7 +101,13 @@ void CHyperLink::LoadHandCursor()
     char directory[MAX_PATH] = "";
     ::GetWindowsDirectoryA(directory, MAX_PATH);
     const std::string path = std::string(directory) + "\\winhlp32.exe";
-    const handles::UniqueModule module(::LoadLibraryA(path.c_str()));
+    // Mapped for its resources only: no code of it runs and nothing it
+    // imports is loaded, and the file need not be a 32-bit program.
+    // Systems before Vista know only the data-file flag.
+    handles::UniqueModule module(
+        ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+        module.reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module)
         return;
     // A copy, because the module's own cursor goes with the module.
