@@ -712,6 +712,8 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY: OnNcDestroy(); break;
     case WM_QUERYENDSESSION: return TRUE;  // the document is never modified: nothing to ask
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
+    case WM_SYSCOLORCHANGE: OnSystemChange(message, wParam, lParam); break;
+    case WM_SETTINGCHANGE: OnSystemChange(message, wParam, lParam); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -722,4 +724,11 @@ void CFrameWnd::OnEndSession(bool ending)
     CWinApp* app = AfxGetApp();
     if (ending && app && app->m_pMainWnd == this)
         app->OnEndSession();
+}
+
+void CFrameWnd::OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The system tells top-level windows only; common controls (the
+    // toolbar, the list) learn of new colours and settings when passed on.
+    SendMessageToDescendants(message, wParam, lParam, true);
 }

@@ -116,6 +116,8 @@ protected:
     void OnNcDestroy();
     // WM_ENDSESSION: ending is false when the session goes on after all.
     void OnEndSession(bool ending);
+    // WM_SYSCOLORCHANGE and WM_SETTINGCHANGE, passed on to every child.
+    void OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam);
     // Repaints the client area after a bar docked, floated, hid or showed.
     void RedrawBars();
 
