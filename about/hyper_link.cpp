@@ -163,6 +163,7 @@ LRESULT CHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_NCHITTEST: return OnNcHitTest(PointFrom(lParam));
     case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), PointFrom(lParam)); return 0;
+    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); return 0;
     default: break;
     }
     return CStatic::WindowProc(message, wParam, lParam);
@@ -238,6 +239,20 @@ void CHyperLink::OnKillFocus(HWND newWnd)
     (void)newWnd;
     m_hover = FALSE;
     m_active = FALSE;
+    // The capture goes with the hover: kept, it would hand the link the
+    // next click meant for another control.
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    Repaint();
+}
+
+void CHyperLink::OnCaptureChanged(HWND newCapture)
+{
+    (void)newCapture;
+    // Another window took the mouse: the pointer is no longer followed here.
+    if (!m_hover)
+        return;
+    m_hover = FALSE;
     Repaint();
 }
 

@@ -306,6 +306,32 @@ TEST_F(HyperLink, HoverTracksThePointerWithCapture)
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+// A capture kept after the hover ended would hand the link the next click
+// meant for another control.
+TEST_F(HyperLink, HoverAndCaptureEndTogether)
+{
+    const struct {
+        const char* name;
+        void (*end)(HWND parent);
+    } cases[] = {
+        {"the focus goes", [](HWND parent) { ::SetFocus(parent); }},
+        {"another window takes the mouse", [](HWND parent) { ::SetCapture(parent); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto link = MakeLink("x.example", HLO_DEFAULT | HLO_HOVERCOLOR);
+        link->SetFocus();
+        link->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        ASSERT_TRUE(link->m_hover);
+        ASSERT_EQ(::GetCapture(), link->m_hWnd);
+        c.end(m_parent);
+        EXPECT_FALSE(link->m_hover);
+        EXPECT_NE(::GetCapture(), link->m_hWnd);
+        EXPECT_NE(PaintedColour(*link), ProbeLink::s_hoverColor);
+        ::ReleaseCapture();
+    }
+}
+
 // Clicks and keys on a link to the command recorder, which the shell starts.
 TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
 {
