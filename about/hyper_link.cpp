@@ -71,6 +71,10 @@ void CHyperLink::Repaint()
 {
     // The text goes onto whatever lies behind it, so the parent must paint
     // that first: drawn again over itself, smoothed text grows darker.
+    // Without a window there is nothing to repaint, and a null window would
+    // repaint every window of the desktop.
+    if (!IsWindow())
+        return;
     HWND parent = GetParent();
     if (!parent) {
         Invalidate(TRUE);

@@ -377,6 +377,28 @@ TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
     ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
 }
 
+// The window can go while the shell opens the target; the repaint after it
+// then has no window, which must not mean every window of the desktop.
+TEST_F(HyperLink, ALinkWhoseWindowIsGoneRepaintsNothing)
+{
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+    ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, log.c_str());
+    auto link = MakeLink("recorder", HLO_DEFAULT, linktest::RecorderPath());
+    ::DestroyWindow(link->m_hWnd);
+    ASSERT_EQ(link->m_hWnd, nullptr);
+    ::UpdateWindow(m_parent);
+    ASSERT_FALSE(::GetUpdateRect(m_parent, nullptr, FALSE));
+
+    link->FollowLink();
+    EXPECT_TRUE(linktest::WaitForRecorders(::GetCurrentProcessId()));
+    EXPECT_EQ(linktest::RecordedLines(log).size(), 1u);
+    EXPECT_FALSE(::GetUpdateRect(m_parent, nullptr, FALSE)) << "another window was repainted";
+    ::DeleteFileA(log.c_str());
+    ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
+}
+
 BOOL CALLBACK FindVisibleDialog(HWND hwnd, LPARAM found)
 {
     char cls[16] = "";
