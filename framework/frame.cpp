@@ -55,7 +55,7 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     const std::string docString = LoadResString(resourceId);
     m_strTitle = docString.substr(0, docString.find('\n'));
 
-    const std::string className = (AfxGetApp() ? AfxGetApp()->m_pszAppName : std::string("Afx")) + "Frame";
+    const std::string className = (AfxGetApp() ? AfxGetApp()->m_strAppName : std::string("Afx")) + "Frame";
     // Shared, like LoadIcon's: the system keeps both for the class.
     const HICON icon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
     const auto smallIcon = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,

@@ -270,7 +270,7 @@ void CView::OnFilePrint(UINT id)
 
     std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
     if (title.empty())
-        title = app->m_pszAppName;
+        title = app->m_strAppName;
     DOCINFOA doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = title.c_str();
