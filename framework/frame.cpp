@@ -44,7 +44,8 @@ const CommandEntry<CFrameWnd> kFrameCommands[] = {
     CommandRange<CFrameWnd>(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck,
                             &CFrameWnd::OnUpdateControlBarMenu),
     CommandUpdateRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
-    CommandRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnNextPane, &CFrameWnd::OnUpdateNextPane),
+    // Greyed, they are taken here and never run.
+    CommandUpdateRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
 };
 
 }  // namespace
@@ -492,11 +493,6 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI& ui)
     default: ui.Enable(false); return;
     }
     ui.Enable((::GetKeyState(key) & 1) != 0);
-}
-
-void CFrameWnd::OnNextPane(UINT id)
-{
-    (void)id;
 }
 
 void CFrameWnd::OnUpdateNextPane(CCmdUI& ui)

@@ -93,7 +93,6 @@ public:
     // The status bar's key indicators.
     void OnUpdateKeyIndicator(CCmdUI& ui);
     // F6 and Shift+F6, which a frame of one pane disables.
-    void OnNextPane(UINT id);
     void OnUpdateNextPane(CCmdUI& ui);
 
 protected:
