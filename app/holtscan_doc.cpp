@@ -8,18 +8,3 @@ void CHoltscanDoc::Serialize(CArchive& ar)
     // Nothing to read and nothing to write.
     (void)ar;
 }
-
-bool CHoltscanDoc::IsModified()
-{
-    return CDocument::IsModified();
-}
-
-void CHoltscanDoc::SetModifiedFlag(bool modified)
-{
-    CDocument::SetModifiedFlag(modified);
-}
-
-bool CHoltscanDoc::OnNewDocument()
-{
-    return CDocument::OnNewDocument();
-}

@@ -10,7 +10,4 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     void Serialize(CArchive& ar) override;
-    bool IsModified() override;
-    void SetModifiedFlag(bool modified = true) override;
-    bool OnNewDocument() override;
 };
