@@ -202,6 +202,8 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CToolBar::~CToolBar()
 {
+    // As ~CControlBar does, but here: the window draws from m_hbmImageWell,
+    // which is gone by the time the base destructor runs.
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(UnsubclassWindow());
 }
