@@ -150,8 +150,93 @@ void CView::SetPrintToNames(const std::string& printer, const std::string& drive
     PendingPrintTo() = {printer, driver, port};
 }
 
+namespace {
+
+// The printer the command line names; "WINSPOOL" stands for any printer
+// driver when the named one is not known by that name.
+bool PrepareNamedPrinter(CPrintInfo& info)
+{
+    const char* port = info.m_portName.empty() ? nullptr : info.m_portName.c_str();
+    if (!info.m_driverName.empty())
+        info.m_printerDc.reset(
+            ::CreateDCA(info.m_driverName.c_str(), info.m_printerName.c_str(), port, nullptr));
+    if (!info.m_printerDc)
+        info.m_printerDc.reset(::CreateDCA("WINSPOOL", info.m_printerName.c_str(), nullptr, nullptr));
+    if (!info.m_printerDc) {
+        AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info.m_printerName).c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+// No dialog: the printer chosen in Print Setup, else the default.
+bool PrepareWithoutDialog(CPrintInfo& info, PRINTDLGA& pd)
+{
+    info.m_printerDc = AfxGetApp()->m_printerSettings.CreatePrinterDC();
+    if (info.m_printerDc)
+        return true;
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    const BOOL found = ::PrintDlgA(&pd);
+    // Whatever the dialog returns is owned here from the moment it returns.
+    CPrinterSettings returned;
+    returned.TakeFrom(pd);
+    info.m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    if (!found || !info.m_printerDc) {
+        ReportNoPrinter();
+        return false;
+    }
+    return true;
+}
+
+// The print dialog, offered a second time with the default printer when
+// the one chosen earlier has gone.
+bool PrepareWithDialog(CPrintInfo& info, PRINTDLGA& pd)
+{
+    CWinApp* app = AfxGetApp();
+    pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
+               PD_HIDEPRINTTOFILE | PD_NOWARNING;
+    app->m_printerSettings.CopyTo(pd);
+    CPrinterSettings returned;
+    BOOL chosen = ::PrintDlgA(&pd);
+    DWORD error = chosen ? 0 : ::CommDlgExtendedError();
+    returned.TakeFrom(pd);
+    info.m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    if (!chosen && error == PDERR_PRINTERNOTFOUND && !app->m_printerSettings.IsEmpty()) {
+        returned.Reset();
+        app->m_printerSettings.Reset();
+        chosen = ::PrintDlgA(&pd);
+        error = chosen ? 0 : ::CommDlgExtendedError();
+        returned.TakeFrom(pd);
+        info.m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    }
+    if (!chosen) {
+        if (IsNoPrinterError(error))
+            ReportNoPrinter();
+        else if (error != 0)
+            ReportPrintFailed();
+        return false;  // cancelled
+    }
+    if (!info.m_printerDc) {
+        ReportNoPrinter();
+        return false;
+    }
+    // What the user picked here is also what the next job without a dialog uses.
+    app->m_printerSettings = std::move(returned);
+    return true;
+}
+
+}  // namespace
+
 bool CView::DoPreparePrinting(CPrintInfo* info)
 {
+    if (!HasPrinter()) {
+        ReportNoPrinter();
+        return false;
+    }
+    if (!info->m_printerName.empty())
+        return PrepareNamedPrinter(*info);
+
     CWinApp* app = AfxGetApp();
     PRINTDLGA pd{};
     pd.lStructSize = sizeof pd;
@@ -161,77 +246,9 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
     pd.nFromPage = pd.nMinPage;
     pd.nToPage = pd.nMaxPage;
     pd.nCopies = 1;
-
-    if (!HasPrinter()) {
-        ReportNoPrinter();
-        return false;
-    }
-
-    if (!info->m_printerName.empty()) {
-        // The printer the command line names; "WINSPOOL" stands for any
-        // printer driver when the named one is not known by that name.
-        const char* port = info->m_portName.empty() ? nullptr : info->m_portName.c_str();
-        if (!info->m_driverName.empty())
-            info->m_printerDc.reset(
-                ::CreateDCA(info->m_driverName.c_str(), info->m_printerName.c_str(), port, nullptr));
-        if (!info->m_printerDc)
-            info->m_printerDc.reset(::CreateDCA("WINSPOOL", info->m_printerName.c_str(), nullptr, nullptr));
-        if (!info->m_printerDc) {
-            AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info->m_printerName).c_str(),
-                          MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        return true;
-    }
-
-    // Whatever a dialog returns is owned here from the moment it returns.
-    CPrinterSettings returned;
-    if (info->m_bDirect || info->m_bPreview) {
-        // No dialog: the printer chosen in Print Setup, else the default.
-        info->m_printerDc = app->m_printerSettings.CreatePrinterDC();
-        if (info->m_printerDc)
-            return true;
-        pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-        const BOOL found = ::PrintDlgA(&pd);
-        returned.TakeFrom(pd);
-        info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
-        if (!found || !info->m_printerDc) {
-            ReportNoPrinter();
-            return false;
-        }
-        return true;
-    }
-
-    pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
-               PD_HIDEPRINTTOFILE | PD_NOWARNING;
-    app->m_printerSettings.CopyTo(pd);
-    BOOL chosen = ::PrintDlgA(&pd);
-    DWORD error = chosen ? 0 : ::CommDlgExtendedError();
-    returned.TakeFrom(pd);
-    info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
-    if (!chosen && error == PDERR_PRINTERNOTFOUND && !app->m_printerSettings.IsEmpty()) {
-        // The printer chosen earlier has gone: offer the default instead.
-        returned.Reset();
-        app->m_printerSettings.Reset();
-        chosen = ::PrintDlgA(&pd);
-        error = chosen ? 0 : ::CommDlgExtendedError();
-        returned.TakeFrom(pd);
-        info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
-    }
-    if (!chosen) {
-        if (IsNoPrinterError(error))
-            ReportNoPrinter();
-        else if (error != 0)
-            ReportPrintFailed();
-        return false;  // cancelled
-    }
-    if (!info->m_printerDc) {
-        ReportNoPrinter();
-        return false;
-    }
-    // What the user picked here is also what the next job without a dialog uses.
-    app->m_printerSettings = std::move(returned);
-    return true;
+    if (info->m_bDirect || info->m_bPreview)
+        return PrepareWithoutDialog(*info, pd);
+    return PrepareWithDialog(*info, pd);
 }
 
 void CView::OnFilePrint(UINT id)
