@@ -206,32 +206,48 @@ TEST_F(FrameLayout, ToolbarImagesFollowANewColourScheme)
 {
     const INT kinds[] = {COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
     const char* const names[] = {"button text", "button shadow", "button face", "button highlight"};
-    const COLORREF scheme[] = {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90), RGB(100, 110, 120)};
-    COLORREF before[4];
+    COLORREF atStart[4];
     for (int i = 0; i < 4; ++i)
-        before[i] = ::GetSysColor(kinds[i]);
+        atStart[i] = ::GetSysColor(kinds[i]);
     struct Restore {
         const INT* kinds;
         const COLORREF* colours;
         ~Restore() { ::SetSysColors(4, kinds, colours); }
-    } restore{kinds, before};
+    } restore{kinds, atStart};
 
+    // Docked, the frame passes the change on; floating, the bar's own
+    // top-level window does.
+    const struct {
+        const char* name;
+        bool floating;
+        COLORREF scheme[4];
+    } cases[] = {
+        {"docked", false, {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90), RGB(100, 110, 120)}},
+        {"floating", true, {RGB(20, 30, 40), RGB(50, 60, 70), RGB(80, 90, 100), RGB(110, 120, 130)}},
+    };
     constexpr COLORREF kBackground = RGB(255, 0, 255);
-    const std::vector<COLORREF> loaded = ToolbarImagePixels(m_frame->m_toolBar, kBackground);
-    ASSERT_FALSE(loaded.empty());
-    ASSERT_GT(std::count(loaded.begin(), loaded.end(), before[0]), 0) << "no black in the images";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.floating)
+            m_frame->FloatControlBar(&m_frame->m_toolBar, POINT{200, 200});
+        COLORREF before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = ::GetSysColor(kinds[i]);
+        const std::vector<COLORREF> loaded = ToolbarImagePixels(m_frame->m_toolBar, kBackground);
+        ASSERT_FALSE(loaded.empty());
+        const auto texts = std::count(loaded.begin(), loaded.end(), before[0]);
+        ASSERT_GT(texts, 0) << "no pixel in the button text colour";
 
-    g_viewHeard.clear();
-    ASSERT_TRUE(::SetSysColors(4, kinds, scheme));
-    const std::vector<COLORREF> now = ToolbarImagePixels(m_frame->m_toolBar, kBackground);
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(std::count(now.begin(), now.end(), before[i]), 0) << "pixels keep the old colour";
+        g_viewHeard.clear();
+        ASSERT_TRUE(::SetSysColors(4, kinds, c.scheme));
+        const std::vector<COLORREF> now = ToolbarImagePixels(m_frame->m_toolBar, kBackground);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(std::count(now.begin(), now.end(), before[i]), 0) << "pixels keep the old colour";
+        }
+        EXPECT_EQ(std::count(now.begin(), now.end(), c.scheme[0]), texts) << "black follows the button text";
+        EXPECT_EQ(std::count(g_viewHeard.begin(), g_viewHeard.end(), WM_SYSCOLORCHANGE), 1);
     }
-    EXPECT_EQ(std::count(now.begin(), now.end(), scheme[0]),
-              std::count(loaded.begin(), loaded.end(), before[0]))
-        << "black follows the button text colour";
-    EXPECT_EQ(std::count(g_viewHeard.begin(), g_viewHeard.end(), WM_SYSCOLORCHANGE), 1);
 
     ::SendMessageA(m_frame->m_hWnd, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
     EXPECT_EQ(std::count(g_viewHeard.begin(), g_viewHeard.end(), WM_SETTINGCHANGE), 1)
