@@ -71,6 +71,10 @@ void CHyperLink::Repaint()
 {
     // The text goes onto whatever lies behind it, so the parent must paint
     // that first: drawn again over itself, smoothed text grows darker.
+    // Without a window there is nothing to repaint, and a null window would
+    // repaint every window of the desktop.
+    if (!IsWindow())
+        return;
     HWND parent = GetParent();
     if (!parent) {
         Invalidate(TRUE);
@@ -101,7 +105,13 @@ void CHyperLink::LoadHandCursor()
     char directory[MAX_PATH] = "";
     ::GetWindowsDirectoryA(directory, MAX_PATH);
     const std::string path = std::string(directory) + "\\winhlp32.exe";
-    const handles::UniqueModule module(::LoadLibraryA(path.c_str()));
+    // Mapped for its resources only: no code of it runs and nothing it
+    // imports is loaded, and the file need not be a 32-bit program.
+    // Systems before Vista know only the data-file flag.
+    handles::UniqueModule module(
+        ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+        module.reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module)
         return;
     // A copy, because the module's own cursor goes with the module.
@@ -157,6 +167,7 @@ LRESULT CHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_NCHITTEST: return OnNcHitTest(PointFrom(lParam));
     case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), PointFrom(lParam)); return 0;
+    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); return 0;
     default: break;
     }
     return CStatic::WindowProc(message, wParam, lParam);
@@ -232,6 +243,20 @@ void CHyperLink::OnKillFocus(HWND newWnd)
     (void)newWnd;
     m_hover = FALSE;
     m_active = FALSE;
+    // The capture goes with the hover: kept, it would hand the link the
+    // next click meant for another control.
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    Repaint();
+}
+
+void CHyperLink::OnCaptureChanged(HWND newCapture)
+{
+    (void)newCapture;
+    // Another window took the mouse: the pointer is no longer followed here.
+    if (!m_hover)
+        return;
+    m_hover = FALSE;
     Repaint();
 }
 

@@ -59,6 +59,7 @@ protected:
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     UINT OnNcHitTest(POINT screen);
     void OnLButtonDown(UINT flags, POINT point);
+    void OnCaptureChanged(HWND newCapture);
 
 private:
     // Redraws the control together with the parent's background behind it.

@@ -1,6 +1,8 @@
 // The link opener over the shell, the registry and the launcher.
 #include "about/link_opener.h"
 
+#include <objbase.h>
+
 #include <cstring>
 #include <string>
 
@@ -10,6 +12,52 @@
 #include "framework/platform.h"
 
 namespace {
+
+// COM on this thread, apartment-threaded, for as long as the object lives:
+// the shell may carry a verb out through COM (browsers' web handlers are
+// such), and asks its caller to have COM set up so. ole32 is loaded here,
+// not at start-up, which never needs it.
+class ComApartment {
+public:
+    ComApartment() : m_thread(::GetCurrentThreadId())
+    {
+        char path[MAX_PATH];
+        const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
+        if (length == 0 || length + sizeof "\\ole32.dll" > MAX_PATH)
+            return;
+        ::lstrcpyA(path + length, "\\ole32.dll");
+        m_ole32.reset(::LoadLibraryA(path));
+        if (!m_ole32)
+            return;
+        const auto initialize =
+            reinterpret_cast<decltype(&::CoInitializeEx)>(::GetProcAddress(m_ole32.get(), "CoInitializeEx"));
+        m_uninitialize =
+            reinterpret_cast<decltype(&::CoUninitialize)>(::GetProcAddress(m_ole32.get(), "CoUninitialize"));
+        // S_FALSE too is a call to undo: COM was already set up as asked.
+        m_initialized = initialize && m_uninitialize &&
+                        SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }
+    ~ComApartment()
+    {
+        // Undone on the thread that set it up, or not at all.
+        if (m_initialized && ::GetCurrentThreadId() == m_thread)
+            m_uninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    DWORD m_thread;
+    handles::UniqueModule m_ole32;
+    decltype(&::CoUninitialize) m_uninitialize = nullptr;
+    bool m_initialized = false;
+};
+
+// Set up at the first link followed, undone when the program ends.
+void EnsureComForShell()
+{
+    static const ComApartment apartment;
+}
 
 // Longest target given to Wine's shell: it ends the process on one of
 // about a thousand characters (URL or path).
@@ -23,6 +71,7 @@ public:
     {
         if (m_host == ShellHost::Wine && target.size() > kLongestWineShellTarget)
             return SE_ERR_FNF;
+        EnsureComForShell();
         return static_cast<int>(reinterpret_cast<INT_PTR>(
             ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, showCmd)));
     }

@@ -12,21 +12,6 @@ void CHoltscanDoc::Serialize(CArchive& ar)
     (void)ar;
 }
 
-bool CHoltscanDoc::IsModified()
-{
-    return CDocument::IsModified();
-}
-
-void CHoltscanDoc::SetModifiedFlag(bool modified)
-{
-    CDocument::SetModifiedFlag(modified);
-}
-
-bool CHoltscanDoc::OnNewDocument()
-{
-    return CDocument::OnNewDocument();
-}
-
 bool CHoltscanDoc::OnSaveDocument(const char* path)
 {
     (void)path;

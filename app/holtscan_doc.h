@@ -10,9 +10,6 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     void Serialize(CArchive& ar) override;
-    bool IsModified() override;
-    void SetModifiedFlag(bool modified = true) override;
-    bool OnNewDocument() override;
     // Says that there is nothing to save; no file is written or replaced.
     bool OnSaveDocument(const char* path) override;
 };

@@ -18,11 +18,6 @@ const UINT kIndicators[] = {
 
 }  // namespace
 
-bool CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
-{
-    return CFrameWnd::PreCreateWindow(cs);
-}
-
 int CMainFrame::OnCreate(CREATESTRUCTA* cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)

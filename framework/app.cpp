@@ -44,7 +44,7 @@ int AfxMessageBox(const char* text, UINT type, UINT helpId)
     HWND owner = ::GetActiveWindow();
     if (!owner && app && app->m_pMainWnd && ::IsWindowVisible(app->m_pMainWnd->m_hWnd))
         owner = app->m_pMainWnd->m_hWnd;
-    const char* caption = app && !app->m_pszAppName.empty() ? app->m_pszAppName.c_str() : nullptr;
+    const char* caption = app && !app->m_strAppName.empty() ? app->m_strAppName.c_str() : nullptr;
     return ::MessageBoxA(owner, text, caption, type);
 }
 
@@ -106,7 +106,7 @@ void CRecentFileList::WriteList()
 CWinApp::CWinApp(const char* appName)
 {
     if (appName)
-        m_pszAppName = appName;
+        m_strAppName = appName;
     g_app = this;
 }
 
@@ -124,15 +124,15 @@ bool CWinApp::OnCmdMsg(UINT id, CCmdUI* ui)
 
 void CWinApp::SetRegistryKey(const char* key)
 {
-    m_pszRegistryKey = key;
-    m_pszProfileName = m_pszAppName;
+    m_strRegistryKey = key;
+    m_strProfileName = m_strAppName;
 }
 
 std::string CWinApp::GetAppRegistryPath() const
 {
-    if (m_pszRegistryKey.empty())
+    if (m_strRegistryKey.empty())
         return {};
-    return "Software\\" + m_pszRegistryKey + "\\" + m_pszProfileName;
+    return "Software\\" + m_strRegistryKey + "\\" + m_strProfileName;
 }
 
 void CWinApp::LoadStdProfileSettings(UINT maxMRU)
@@ -148,7 +148,7 @@ void CWinApp::TouchAppKey()
 {
     // The profile's own key exists from its first use on, like a store that
     // has been opened.
-    if (!m_appKeyTouched && !m_pszRegistryKey.empty())
+    if (!m_appKeyTouched && !m_strRegistryKey.empty())
         m_appKeyTouched = static_cast<bool>(registry::Create(HKEY_CURRENT_USER, GetAppRegistryPath()));
 }
 
@@ -357,11 +357,11 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
         tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId);
     if (!typeId.empty())
         remove(HKEY_CLASSES_ROOT, typeId);
-    if (!m_pszRegistryKey.empty()) {
+    if (!m_strRegistryKey.empty()) {
         remove(HKEY_CURRENT_USER, GetAppRegistryPath());
         // The vendor's key may hold other programs' settings: it goes only
         // when nothing is left under it.
-        const std::string company = "Software\\" + m_pszRegistryKey;
+        const std::string company = "Software\\" + m_strRegistryKey;
         if (registry::DeleteKeyIfEmpty(HKEY_CURRENT_USER, company) == registry::EmptyKeyDeletion::Stayed)
             keysLeft.push_back(RootName(HKEY_CURRENT_USER) + "\\" + company);
     }
@@ -492,10 +492,10 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
         name.erase(0, slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos)
         name.erase(dot);
-    if (app->m_pszAppName.empty()) {
-        app->m_pszAppName = LoadResString(AFX_IDS_APP_TITLE);
-        if (app->m_pszAppName.empty())
-            app->m_pszAppName = name;
+    if (app->m_strAppName.empty()) {
+        app->m_strAppName = LoadResString(AFX_IDS_APP_TITLE);
+        if (app->m_strAppName.empty())
+            app->m_strAppName = name;
     }
 
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};

@@ -43,9 +43,9 @@ public:
     explicit CWinApp(const char* appName = nullptr);
     ~CWinApp() override;
 
-    std::string m_pszAppName;
-    std::string m_pszRegistryKey;
-    std::string m_pszProfileName;
+    std::string m_strAppName;
+    std::string m_strRegistryKey;
+    std::string m_strProfileName;
     int m_nCmdShow = SW_SHOWNORMAL;
     CWnd* m_pMainWnd = nullptr;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;

@@ -202,6 +202,8 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CToolBar::~CToolBar()
 {
+    // As ~CControlBar does, but here: the window draws from m_hbmImageWell,
+    // which is gone by the time the base destructor runs.
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(UnsubclassWindow());
 }
@@ -248,14 +250,15 @@ bool CToolBar::LoadToolBar(UINT resourceId)
     if (!bitmap)
         return false;
     m_hbmImageWell = std::move(bitmap);
+    m_nIDBitmap = resourceId;
 
     m_sizeImage = {words[1], words[2]};
     m_sizeButton = {words[1] + 7, words[2] + 7};
     SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(m_sizeImage.cx, m_sizeImage.cy));
     SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(m_sizeButton.cx, m_sizeButton.cy));
-    const int images = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](UINT i) { return i != 0; }));
+    m_nImages = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](UINT i) { return i != 0; }));
     TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell.get())};
-    SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&add));
+    SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(m_nImages), reinterpret_cast<LPARAM>(&add));
     return SetButtons(ids);
 }
 
@@ -453,9 +456,29 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCALCSIZE: OnNcCalcSize(*reinterpret_cast<RECT*>(lParam)); return 0;
     case WM_PAINT: return OnPaint(reinterpret_cast<HDC>(wParam));
     case WM_NCPAINT: OnNcPaint(); return 0;
+    case WM_SYSCOLORCHANGE: OnSysColorChange(); return 0;
     default: break;
     }
     return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CToolBar::OnSysColorChange()
+{
+    // The control takes the new colours for what it draws itself; the
+    // images were mapped to the colours of their time.
+    Default();
+    if (!m_hbmImageWell)
+        return;
+    handles::UniqueBitmap bitmap(
+        ::CreateMappedBitmap(AfxGetResourceHandle(), static_cast<INT_PTR>(m_nIDBitmap), 0, nullptr, 0));
+    if (!bitmap)
+        return;
+    TBREPLACEBITMAP replace{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell.get()), nullptr,
+                            reinterpret_cast<UINT_PTR>(bitmap.get()), m_nImages};
+    if (!SendMessage(TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)))
+        return;
+    m_hbmImageWell = std::move(bitmap);
+    Invalidate();
 }
 
 void CToolBar::OnNcPaint()

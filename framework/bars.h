@@ -130,9 +130,13 @@ private:
     LRESULT OnPaint(HDC given);
     // The gripper and the border around the buttons.
     void OnNcPaint();
+    // The images are mapped to the button colours again.
+    void OnSysColorChange();
 
     // Freed after the window: the bar draws from it while it lives.
     handles::UniqueBitmap m_hbmImageWell;
+    UINT m_nIDBitmap = 0;  // the resource the images come from
+    int m_nImages = 0;
     std::vector<UINT> m_ids;
 };
 

@@ -79,7 +79,7 @@ bool CDialog::PreTranslateMessage(MSG* msg)
 INT_PTR CDialog::DoModal()
 {
     HINSTANCE inst = AfxGetResourceHandle();
-    const auto* tmpl = static_cast<const DLGTEMPLATE*>(LockResourceData(m_nIDHelp, RT_DIALOG));
+    const auto* tmpl = static_cast<const DLGTEMPLATE*>(LockResourceData(m_nIDTemplate, RT_DIALOG));
     if (!tmpl)
         return -1;
 

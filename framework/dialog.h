@@ -30,7 +30,10 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
-    explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr)
+        : m_nIDTemplate(templateId), m_pParentWnd(parent)
+    {
+    }
 
     // Shows the dialog and returns the value given to EndDialog.
     virtual INT_PTR DoModal();
@@ -53,7 +56,7 @@ protected:
     // WM_INITDIALOG: centred first, then the dialog's own initialisation.
     LRESULT OnInitDialogMessage();
 
-    UINT m_nIDHelp;
+    UINT m_nIDTemplate;  // the dialog resource
     CWnd* m_pParentWnd;
     bool m_bModalDone = false;
     int m_nModalResult = -1;

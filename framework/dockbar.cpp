@@ -322,9 +322,18 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_SIZE: OnSize(); return 0;
     case WM_MOVE: OnMove(); break;
+    case WM_SYSCOLORCHANGE: OnSystemChange(message, wParam, lParam); break;
+    case WM_SETTINGCHANGE: OnSystemChange(message, wParam, lParam); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMiniDockFrameWnd::OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A top-level window like the frame: the floating bar hears of new
+    // colours and settings only from here.
+    SendMessageToDescendants(message, wParam, lParam, true);
 }
 
 // --- drag outline --------------------------------------------------------------

@@ -74,6 +74,8 @@ private:
     void OnGetMinMaxInfo(MINMAXINFO& info);
     void OnSize();
     void OnMove();
+    // WM_SYSCOLORCHANGE and WM_SETTINGCHANGE, passed on to the bar.
+    void OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam);
 
     CFrameWnd* m_pDockSite = nullptr;
     CControlBar* m_pBar = nullptr;

@@ -45,7 +45,8 @@ const CommandEntry<CFrameWnd> kFrameCommands[] = {
     CommandRange<CFrameWnd>(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck,
                             &CFrameWnd::OnUpdateControlBarMenu),
     CommandUpdateRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
-    CommandRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnNextPane, &CFrameWnd::OnUpdateNextPane),
+    // Greyed, they are taken here and never run.
+    CommandUpdateRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
 };
 
 }  // namespace
@@ -56,7 +57,7 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     const std::string docString = LoadResString(resourceId);
     m_strTitle = docString.substr(0, docString.find('\n'));
 
-    const std::string className = (AfxGetApp() ? AfxGetApp()->m_pszAppName : std::string("Afx")) + "Frame";
+    const std::string className = (AfxGetApp() ? AfxGetApp()->m_strAppName : std::string("Afx")) + "Frame";
     // Shared, like LoadIcon's: the system keeps both for the class.
     const HICON icon = ::LoadIconA(inst, MAKEINTRESOURCEA(resourceId));
     const auto smallIcon = static_cast<HICON>(::LoadImageA(inst, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
@@ -495,11 +496,6 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI& ui)
     ui.Enable((::GetKeyState(key) & 1) != 0);
 }
 
-void CFrameWnd::OnNextPane(UINT id)
-{
-    (void)id;
-}
-
 void CFrameWnd::OnUpdateNextPane(CCmdUI& ui)
 {
     // One pane: there is nowhere to go.
@@ -715,6 +711,8 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY: OnNcDestroy(); break;
     case WM_QUERYENDSESSION: return OnQueryEndSession();
     case WM_ENDSESSION: OnEndSession(wParam != 0); return 0;
+    case WM_SYSCOLORCHANGE: OnSystemChange(message, wParam, lParam); break;
+    case WM_SETTINGCHANGE: OnSystemChange(message, wParam, lParam); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -731,4 +729,11 @@ void CFrameWnd::OnEndSession(bool ending)
     CWinApp* app = AfxGetApp();
     if (ending && app && app->m_pMainWnd == this)
         app->OnEndSession();
+}
+
+void CFrameWnd::OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The system tells top-level windows only; common controls (the
+    // toolbar, the list) learn of new colours and settings when passed on.
+    SendMessageToDescendants(message, wParam, lParam, true);
 }

@@ -93,7 +93,6 @@ public:
     // The status bar's key indicators.
     void OnUpdateKeyIndicator(CCmdUI& ui);
     // F6 and Shift+F6, which a frame of one pane disables.
-    void OnNextPane(UINT id);
     void OnUpdateNextPane(CCmdUI& ui);
 
 protected:
@@ -119,6 +118,8 @@ protected:
     bool OnQueryEndSession();
     // WM_ENDSESSION: ending is false when the session goes on after all.
     void OnEndSession(bool ending);
+    // WM_SYSCOLORCHANGE and WM_SETTINGCHANGE, passed on to every child.
+    void OnSystemChange(UINT message, WPARAM wParam, LPARAM lParam);
     // Repaints the client area after a bar docked, floated, hid or showed.
     void RedrawBars();
 

@@ -26,7 +26,7 @@ constexpr char kCloseText[] = "&Close";
 std::string PreviewClassName()
 {
     CWinApp* app = AfxGetApp();
-    return (app ? app->m_pszAppName : std::string("Afx")) + "Preview";
+    return (app ? app->m_strAppName : std::string("Afx")) + "Preview";
 }
 
 // The paper in the printer's device units, and where its printable part

@@ -2,6 +2,7 @@
 #include "framework/print.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,11 @@ public:
     PrintDocument& operator=(const PrintDocument&) = delete;
 
     bool Started() const { return m_started; }
+    void Abort()
+    {
+        if (std::exchange(m_started, false))
+            ::AbortDoc(m_dc);
+    }
     // Ends the document: true when the printer took all of it.
     bool End()
     {
@@ -85,19 +91,20 @@ bool IsNoPrinterError(DWORD error)
 }
 
 // Asked before any printer dialog: with no printer at all the system's
-// dialogs put up warnings of their own, and ours is the one to see.
+// dialogs put up warnings of their own, and ours is the one to see. Level 4
+// is read from the registry and never contacts a print server, where level
+// 2 opens every connected printer and waits out servers that are gone.
 bool HasPrinter()
 {
+    constexpr DWORD kWhich = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
     DWORD needed = 0;
     DWORD count = 0;
-    if (::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                        &count))
+    if (::EnumPrintersA(kWhich, nullptr, 4, nullptr, 0, &needed, &count))
         return count > 0;
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
         return false;
     std::vector<BYTE> buffer(needed);
-    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed,
-                         &needed, &count))
+    if (!::EnumPrintersA(kWhich, nullptr, 4, buffer.data(), needed, &needed, &count))
         return false;
     return count > 0;
 }
@@ -144,80 +151,70 @@ void CView::SetPrintToNames(const std::string& printer, const std::string& drive
     PendingPrintTo() = {printer, driver, port};
 }
 
-bool CView::DoPreparePrinting(CPrintInfo* info)
-{
-    CWinApp* app = AfxGetApp();
-    PRINTDLGA pd{};
-    pd.lStructSize = sizeof pd;
-    pd.hwndOwner = app->m_pMainWnd && app->m_pMainWnd->IsWindowVisible() ? app->m_pMainWnd->m_hWnd : nullptr;
-    pd.nMinPage = static_cast<WORD>(info->m_nMinPage);
-    pd.nMaxPage = static_cast<WORD>(info->m_nMaxPage);
-    pd.nFromPage = pd.nMinPage;
-    pd.nToPage = pd.nMaxPage;
-    pd.nCopies = 1;
+namespace {
 
-    if (!HasPrinter()) {
+// The printer the command line names; "WINSPOOL" stands for any printer
+// driver when the named one is not known by that name.
+bool PrepareNamedPrinter(CPrintInfo& info)
+{
+    const char* port = info.m_portName.empty() ? nullptr : info.m_portName.c_str();
+    if (!info.m_driverName.empty())
+        info.m_printerDc.reset(
+            ::CreateDCA(info.m_driverName.c_str(), info.m_printerName.c_str(), port, nullptr));
+    if (!info.m_printerDc)
+        info.m_printerDc.reset(::CreateDCA("WINSPOOL", info.m_printerName.c_str(), nullptr, nullptr));
+    if (!info.m_printerDc) {
+        AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info.m_printerName).c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+// No dialog: the printer chosen in Print Setup, else the default.
+bool PrepareWithoutDialog(CPrintInfo& info, PRINTDLGA& pd, const CLiveRef<CView>& view)
+{
+    info.m_printerDc = AfxGetApp()->m_printerSettings.CreatePrinterDC();
+    if (info.m_printerDc)
+        return true;
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    const BOOL found = ::PrintDlgA(&pd);
+    // Whatever the dialog returns is owned here from the moment it returns.
+    CPrinterSettings returned;
+    returned.TakeFrom(pd);
+    info.m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    if (!view)
+        return false;
+    if (!found || !info.m_printerDc) {
         ReportNoPrinter();
         return false;
     }
+    return true;
+}
 
-    if (!info->m_printerName.empty()) {
-        // The printer the command line names; "WINSPOOL" stands for any
-        // printer driver when the named one is not known by that name.
-        const char* port = info->m_portName.empty() ? nullptr : info->m_portName.c_str();
-        if (!info->m_driverName.empty())
-            info->m_printerDc.reset(
-                ::CreateDCA(info->m_driverName.c_str(), info->m_printerName.c_str(), port, nullptr));
-        if (!info->m_printerDc)
-            info->m_printerDc.reset(::CreateDCA("WINSPOOL", info->m_printerName.c_str(), nullptr, nullptr));
-        if (!info->m_printerDc) {
-            AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info->m_printerName).c_str(),
-                          MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        return true;
-    }
-
-    // Whatever a dialog returns is owned here from the moment it returns;
-    // a view that a close took meanwhile prints nothing and reports nothing.
-    CPrinterSettings returned;
-    const CLiveRef self(this);
-    if (info->m_bDirect || info->m_bPreview) {
-        // No dialog: the printer chosen in Print Setup, else the default.
-        info->m_printerDc = app->m_printerSettings.CreatePrinterDC();
-        if (info->m_printerDc)
-            return true;
-        pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-        const BOOL found = ::PrintDlgA(&pd);
-        returned.TakeFrom(pd);
-        info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
-        if (!self)
-            return false;
-        if (!found || !info->m_printerDc) {
-            ReportNoPrinter();
-            return false;
-        }
-        return true;
-    }
-
+// The print dialog, offered a second time with the default printer when
+// the one chosen earlier has gone.
+bool PrepareWithDialog(CPrintInfo& info, PRINTDLGA& pd, const CLiveRef<CView>& view)
+{
+    CWinApp* app = AfxGetApp();
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
                PD_HIDEPRINTTOFILE | PD_NOWARNING;
     app->m_printerSettings.CopyTo(pd);
+    CPrinterSettings returned;
     BOOL chosen = ::PrintDlgA(&pd);
     DWORD error = chosen ? 0 : ::CommDlgExtendedError();
     returned.TakeFrom(pd);
-    info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
-    if (!self)
+    info.m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+    if (!view)
         return false;
     if (!chosen && error == PDERR_PRINTERNOTFOUND && !app->m_printerSettings.IsEmpty()) {
-        // The printer chosen earlier has gone: offer the default instead.
         returned.Reset();
         app->m_printerSettings.Reset();
         chosen = ::PrintDlgA(&pd);
         error = chosen ? 0 : ::CommDlgExtendedError();
         returned.TakeFrom(pd);
-        info->m_printerDc.reset(std::exchange(pd.hDC, nullptr));
-        if (!self)
+        info.m_printerDc.reset(std::exchange(pd.hDC, nullptr));
+        if (!view)
             return false;
     }
     if (!chosen) {
@@ -227,7 +224,7 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
             ReportPrintFailed();
         return false;  // cancelled
     }
-    if (!info->m_printerDc) {
+    if (!info.m_printerDc) {
         ReportNoPrinter();
         return false;
     }
@@ -236,20 +233,51 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
     return true;
 }
 
+}  // namespace
+
+bool CView::DoPreparePrinting(CPrintInfo* info)
+{
+    if (!HasPrinter()) {
+        ReportNoPrinter();
+        return false;
+    }
+    if (!info->m_printerName.empty())
+        return PrepareNamedPrinter(*info);
+
+    CWinApp* app = AfxGetApp();
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = app->m_pMainWnd && app->m_pMainWnd->IsWindowVisible() ? app->m_pMainWnd->m_hWnd : nullptr;
+    pd.nMinPage = static_cast<WORD>(info->m_nMinPage);
+    pd.nMaxPage = static_cast<WORD>(info->m_nMaxPage);
+    pd.nFromPage = pd.nMinPage;
+    pd.nToPage = pd.nMaxPage;
+    pd.nCopies = 1;
+    // A view that a close took during a dialog prints nothing and reports
+    // nothing.
+    const CLiveRef<CView> self(this);
+    if (info->m_bDirect || info->m_bPreview)
+        return PrepareWithoutDialog(*info, pd, self);
+    return PrepareWithDialog(*info, pd, self);
+}
+
 void CView::OnFilePrint(UINT id)
 {
     // Printer dialogs and drivers run message loops of their own (a printer
-    // that asks for a file name shows a dialog inside StartDoc). The main
-    // window takes no input until the job is over; a close that comes by
-    // message all the same may still take the view away, so after each such
-    // step the job goes on only while the view is there. The dialog may
-    // also have enabled its owner on its way out: the main window is
-    // disabled again.
+    // that asks for a file name shows a dialog inside StartDoc). A close that
+    // comes by message meanwhile may take the view away, so after each such
+    // step the job goes on only while the view is there.
     CWinApp* app = AfxGetApp();
-    handles::EnableWindowGuard mainWindowOff(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
     const CLiveRef self(this);
+    // The main window takes no input while the job runs, from StartDoc to
+    // EndDoc. Not across the print dialog: a modal dialog leaves an owner it
+    // found disabled disabled, and a disabled window cannot be activated, so
+    // when the dialog closes Windows activates another program's window.
+    std::optional<handles::EnableWindowGuard> mainWindowOff;
     const auto gone = [&] {
-        mainWindowOff.Reapply();
+        // A driver's dialog may have enabled its owner on its way out.
+        if (mainWindowOff)
+            mainWindowOff->Reapply();
         return !self;
     };
 
@@ -269,15 +297,17 @@ void CView::OnFilePrint(UINT id)
 
     std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
     if (title.empty())
-        title = app->m_pszAppName;
+        title = app->m_strAppName;
     DOCINFOA doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = title.c_str();
     OnBeginPrinting(dc, &info);
+    mainWindowOff.emplace(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
     PrintDocument job(dc, doc);
     if (gone())
         return;
     if (!job.Started()) {
+        mainWindowOff->Restore();
         OnEndPrinting(dc, &info);
         ReportPrintFailed();
         return;
@@ -300,6 +330,9 @@ void CView::OnFilePrint(UINT id)
     }
     if (ok)
         ok = job.End();
+    else
+        job.Abort();
+    mainWindowOff->Restore();
     if (gone())
         return;
     OnEndPrinting(dc, &info);

@@ -80,8 +80,7 @@ int ColumnLayout::AddRow(std::uintptr_t itemData, std::span<const std::string_vi
         GrowWidth(0, first);
     for (std::size_t column = 1; column < columns; ++column) {
         const std::string_view cell = TrimTrailing(cells[column]);
-        // Most state cells are empty; sending them again was a tenth of a
-        // fill under Wine.
+        // A new row's cells are empty already, as most state cells are.
         if (!cell.empty())
             ListSetItemText(row, static_cast<int>(column), std::string(cell));
         GrowWidth(static_cast<int>(column), cell);

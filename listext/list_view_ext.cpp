@@ -55,7 +55,7 @@ int CListViewExt::ListStringWidth(const std::string& text)
 std::optional<int> CListViewExt::MeasureOnMemoryDc(const std::string& text)
 {
     // Under Wine LVM_GETSTRINGWIDTHA takes a window DC for every text, four
-    // times a row of the fill: a fifth of a fill. Wine's list measures the
+    // times a row of the fill. Wine's list measures the
     // text as UTF-16 of the ANSI code page in its own font, and so is it
     // measured here, on a memory DC that keeps that font selected.
     if (!m_measureFontKnown) {

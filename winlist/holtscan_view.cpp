@@ -201,9 +201,8 @@ void CHoltscanView::SetupColumns()
 
 bool CHoltscanView::PreCreateWindow(CREATESTRUCTA& cs)
 {
-    // The header paints itself when it changes; without this every repaint
-    // of the rows after a refresh repainted it too, under Wine's themes
-    // twice the cost of the rows.
+    // The header paints itself when it changes; the rows' repaint after a
+    // refresh leaves it alone.
     cs.style |= WS_CLIPCHILDREN;
     return CListViewExt::PreCreateWindow(cs);
 }
@@ -213,9 +212,8 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     (void)sender;
     (void)hint;
     (void)hintObject;
-    // A shown list redraws its scroll bars at once for every row added (under
-    // Wine some 10 ms a row, a minute for 5,000 windows), so the rows are
-    // built with drawing held back and painted once at the end.
+    // A shown list redraws its scroll bars at once for every row added, so
+    // the rows are built with drawing held back and painted once at the end.
     if ((GetStyle() & WS_VISIBLE) == 0) {
         FillRows();
         return;
@@ -260,11 +258,10 @@ void CHoltscanView::ResumeDrawing(const ScrollBars& before) noexcept
         return;
     }
     // Given its drawing back, Wine's list brings its scroll bars up to date
-    // and draws them at once, twice over at some 6 ms each: a third of a
-    // refresh of 200 windows. Told while the window's own redraw flag is
-    // still off, it only brings them up to date; they are drawn with the
-    // rows, and only when they changed. Turning that flag off drops a paint
-    // still due, which is then made good in full.
+    // and draws them at once, twice over. Told while the window's own
+    // redraw flag is still off, it only brings them up to date; they are
+    // drawn with the rows, and only when they changed. Turning that flag
+    // off drops a paint still due, which is then made good in full.
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
     const bool paintDue =
         ::GetUpdateRect(m_hWnd, nullptr, FALSE) || (header && ::GetUpdateRect(header, nullptr, FALSE));

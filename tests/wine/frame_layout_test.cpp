@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/resource.h"
 #include "framework/app.h"
@@ -13,17 +15,27 @@
 #include "framework/doc.h"
 #include "framework/dockbar.h"
 #include "framework/frame.h"
+#include "framework/handles.h"
 #include "framework/view.h"
 
 namespace {
 
 CWinApp g_app("HoltscanLayoutTest");
 
+// The system messages the view was passed, by message number.
+std::vector<UINT> g_viewHeard;
+
 class TestView : public CCtrlView {
 public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
     TestView() : CCtrlView("STATIC", WS_CHILD | WS_VISIBLE) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE)
+            g_viewHeard.push_back(message);
+        return CCtrlView::WindowProc(message, wParam, lParam);
+    }
 };
 const CRuntimeClass TestView::kRuntimeClass = MakeCreatableClass<TestView, CCtrlView>("TestView");
 
@@ -155,6 +167,91 @@ TEST_F(FrameLayout, FloatingToolbarLeavesTheViewAllButTheStatusBar)
     m_frame->DockControlBar(&m_frame->m_toolBar, AFX_IDW_DOCKBAR_TOP);
     EXPECT_FALSE(m_frame->m_toolBar.IsFloating());
     EXPECT_GT(View().top, 0);
+}
+
+// Every pixel of the toolbar's images as drawn on a background of its own;
+// transparent ones keep the background.
+std::vector<COLORREF> ToolbarImagePixels(const CToolBar& bar, COLORREF background)
+{
+    const auto images = reinterpret_cast<HIMAGELIST>(bar.SendMessage(TB_GETIMAGELIST));
+    int cx = 0, cy = 0;
+    if (!images || !::ImageList_GetIconSize(images, &cx, &cy))
+        return {};
+    const int count = ::ImageList_GetImageCount(images);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx * count, -cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const handles::UniqueBitmap canvas(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const handles::UniqueDc dc(::CreateCompatibleDC(nullptr));
+    if (!canvas || !dc)
+        return {};
+    const handles::SelectObjectGuard selected(dc.get(), canvas.get());
+    const handles::UniqueBrush fill(::CreateSolidBrush(background));
+    const RECT all{0, 0, cx * count, cy};
+    ::FillRect(dc.get(), &all, fill.get());
+    for (int i = 0; i < count; ++i)
+        ::ImageList_Draw(images, i, dc.get(), cx * i, 0, ILD_NORMAL);
+    ::GdiFlush();
+    std::vector<COLORREF> pixels;
+    const auto* bgra = static_cast<const BYTE*>(bits);
+    for (int i = 0; i < cx * count * cy; ++i)
+        pixels.push_back(RGB(bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]));
+    return pixels;
+}
+
+// The system tells only top-level windows of a new colour scheme; the
+// toolbar's images, mapped to the button colours once at load, follow it
+// only when the frame passes it on.
+TEST_F(FrameLayout, ToolbarImagesFollowANewColourScheme)
+{
+    const INT kinds[] = {COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
+    const char* const names[] = {"button text", "button shadow", "button face", "button highlight"};
+    COLORREF atStart[4];
+    for (int i = 0; i < 4; ++i)
+        atStart[i] = ::GetSysColor(kinds[i]);
+    struct Restore {
+        const INT* kinds;
+        const COLORREF* colours;
+        ~Restore() { ::SetSysColors(4, kinds, colours); }
+    } restore{kinds, atStart};
+
+    // Docked, the frame passes the change on; floating, the bar's own
+    // top-level window does.
+    const struct {
+        const char* name;
+        bool floating;
+        COLORREF scheme[4];
+    } cases[] = {
+        {"docked", false, {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90), RGB(100, 110, 120)}},
+        {"floating", true, {RGB(20, 30, 40), RGB(50, 60, 70), RGB(80, 90, 100), RGB(110, 120, 130)}},
+    };
+    constexpr COLORREF kBackground = RGB(255, 0, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.floating)
+            m_frame->FloatControlBar(&m_frame->m_toolBar, POINT{200, 200});
+        COLORREF before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = ::GetSysColor(kinds[i]);
+        const std::vector<COLORREF> loaded = ToolbarImagePixels(m_frame->m_toolBar, kBackground);
+        ASSERT_FALSE(loaded.empty());
+        const auto texts = std::count(loaded.begin(), loaded.end(), before[0]);
+        ASSERT_GT(texts, 0) << "no pixel in the button text colour";
+
+        g_viewHeard.clear();
+        ASSERT_TRUE(::SetSysColors(4, kinds, c.scheme));
+        const std::vector<COLORREF> now = ToolbarImagePixels(m_frame->m_toolBar, kBackground);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(std::count(now.begin(), now.end(), before[i]), 0) << "pixels keep the old colour";
+        }
+        EXPECT_EQ(std::count(now.begin(), now.end(), c.scheme[0]), texts) << "black follows the button text";
+        EXPECT_EQ(std::count(g_viewHeard.begin(), g_viewHeard.end(), WM_SYSCOLORCHANGE), 1);
+    }
+
+    ::SendMessageA(m_frame->m_hWnd, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    EXPECT_EQ(std::count(g_viewHeard.begin(), g_viewHeard.end(), WM_SETTINGCHANGE), 1)
+        << "the view was not told";
 }
 
 }  // namespace

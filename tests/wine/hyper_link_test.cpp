@@ -306,6 +306,32 @@ TEST_F(HyperLink, HoverTracksThePointerWithCapture)
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+// A capture kept after the hover ended would hand the link the next click
+// meant for another control.
+TEST_F(HyperLink, HoverAndCaptureEndTogether)
+{
+    const struct {
+        const char* name;
+        void (*end)(HWND parent);
+    } cases[] = {
+        {"the focus goes", [](HWND parent) { ::SetFocus(parent); }},
+        {"another window takes the mouse", [](HWND parent) { ::SetCapture(parent); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto link = MakeLink("x.example", HLO_DEFAULT | HLO_HOVERCOLOR);
+        link->SetFocus();
+        link->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        ASSERT_TRUE(link->m_hover);
+        ASSERT_EQ(::GetCapture(), link->m_hWnd);
+        c.end(m_parent);
+        EXPECT_FALSE(link->m_hover);
+        EXPECT_NE(::GetCapture(), link->m_hWnd);
+        EXPECT_NE(PaintedColour(*link), ProbeLink::s_hoverColor);
+        ::ReleaseCapture();
+    }
+}
+
 // Clicks and keys on a link to the command recorder, which the shell starts.
 TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
 {
@@ -347,6 +373,28 @@ TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
         EXPECT_EQ(link->m_visited != FALSE, c.opened > 0);
         EXPECT_EQ(::GetFocus() == link->m_hWnd, c.focused);
     }
+    ::DeleteFileA(log.c_str());
+    ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
+}
+
+// The window can go while the shell opens the target; the repaint after it
+// then has no window, which must not mean every window of the desktop.
+TEST_F(HyperLink, ALinkWhoseWindowIsGoneRepaintsNothing)
+{
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+    ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, log.c_str());
+    auto link = MakeLink("recorder", HLO_DEFAULT, linktest::RecorderPath());
+    ::DestroyWindow(link->m_hWnd);
+    ASSERT_EQ(link->m_hWnd, nullptr);
+    ::UpdateWindow(m_parent);
+    ASSERT_FALSE(::GetUpdateRect(m_parent, nullptr, FALSE));
+
+    link->FollowLink();
+    EXPECT_TRUE(linktest::WaitForRecorders(::GetCurrentProcessId()));
+    EXPECT_EQ(linktest::RecordedLines(log).size(), 1u);
+    EXPECT_FALSE(::GetUpdateRect(m_parent, nullptr, FALSE)) << "another window was repainted";
     ::DeleteFileA(log.c_str());
     ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstring>
 #include <optional>
@@ -41,6 +42,18 @@ TEST_F(LinkOpener, ShellSuccessLeavesTheRegistryAlone)
     const auto lines = Recorded();
     ASSERT_EQ(lines.size(), 1u) << "the shell starts the recorder once, and nothing else runs";
     EXPECT_EQ(lines[0].find("--fallback"), std::string::npos) << lines[0];
+}
+
+// Verbs the shell carries out through COM need an apartment on the calling
+// thread; it stays until the program ends.
+TEST_F(LinkOpener, TheShellIsAskedWithTheThreadInASingleThreadedApartment)
+{
+    EXPECT_GT(OpenTarget(RecorderPath().c_str(), SW_SHOWNORMAL), 32);
+    Recorded();
+    const HRESULT again = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(again, S_FALSE) << "no apartment, or a multi-threaded one (0x" << std::hex << again << ")";
+    if (SUCCEEDED(again))
+        ::CoUninitialize();
 }
 
 TEST_F(LinkOpener, ShellFailureIsReportedWhenNoFallbackCanBeBuilt)

@@ -30,8 +30,9 @@ constexpr char kFileDialogTitle[] = "Print to File";
 // What the job did, written by the view and read by the test; kept outside
 // the view, which may be gone when the test reads it.
 struct JobLog {
-    bool mainEnabledInJob = true;  // as the view's page was printed
-    int endings = 0;               // OnEndPrinting calls
+    bool mainEnabledInJob = true;       // as the view's page was printed
+    bool mainEnabledInPrepare = false;  // where the print dialog runs
+    int endings = 0;                    // OnEndPrinting calls
     bool viewDeleted = false;
     bool throwInPrint = false;
 };
@@ -67,6 +68,7 @@ public:
 
     bool OnPreparePrinting(CPrintInfo* info) override
     {
+        g_log.mainEnabledInPrepare = ::IsWindowEnabled(AfxGetApp()->m_pMainWnd->m_hWnd) != FALSE;
         info->m_printerDc.reset(::CreateDCA("WINSPOOL", kFilePrinter, nullptr, nullptr));
         return static_cast<bool>(info->m_printerDc);
     }
@@ -296,6 +298,9 @@ TEST_F(PrintJob, TheMainWindowTakesNoInputUntilTheJobIsOver)
     EXPECT_TRUE(answerer.SawFileDialog()) << "the printer did not ask for a file name";
     EXPECT_FALSE(answerer.FrameEnabledUnderDialog());
     EXPECT_FALSE(g_log.mainEnabledInJob) << "the main window took input while the page was printed";
+    // A dialog that finds its owner disabled leaves it so, and Windows then
+    // activates another program's window when the dialog closes.
+    EXPECT_TRUE(g_log.mainEnabledInPrepare) << "the main window was disabled under the print dialog";
     EXPECT_TRUE(::IsWindowEnabled(m_frame)) << "the main window stayed disabled after the job";
     EXPECT_EQ(g_log.endings, 1);
     EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore + 1);
