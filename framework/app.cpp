@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/ansi_code_page.h"
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
@@ -474,8 +475,7 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
     char exe[MAX_PATH] = "";
     ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string name = exe;
-    if (auto slash = name.find_last_of("\\/"); slash != std::string::npos)
-        name.erase(0, slash + 1);
+    name.erase(0, holtscan::FileTitleStart(name, CAnsiCodePage()));
     if (auto dot = name.find_last_of('.'); dot != std::string::npos)
         name.erase(dot);
     if (app->m_pszAppName.empty()) {
