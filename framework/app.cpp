@@ -287,7 +287,7 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
-    char path[MAX_PATH] = "";
+    char path[kAnsiPathSize] = "";
     std::string filter = LoadResString(AFX_IDS_ALLFILTER);
     if (filter.empty())
         filter = "All Files (*.*)";
@@ -472,8 +472,8 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
     if (!app)
         return -1;
     app->m_nCmdShow = cmdShow;
-    char exe[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    char exe[kAnsiPathSize] = "";
+    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
     std::string name = exe;
     name.erase(0, holtscan::FileTitleStart(name, CAnsiCodePage()));
     if (auto dot = name.find_last_of('.'); dot != std::string::npos)

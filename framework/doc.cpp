@@ -54,7 +54,7 @@ void CDocument::SetTitle(const std::string& title)
 
 void CDocument::SetPathName(const std::string& path, bool addToMRU)
 {
-    char full[MAX_PATH * 2] = "";
+    char full[kAnsiPathSize * 2] = "";
     char* filePart = nullptr;
     const DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, &filePart);
     m_strPathName = (n > 0 && n < sizeof full) ? full : path;
