@@ -66,6 +66,17 @@ std::wstring WindowTextW(HWND hwnd)
     return text;
 }
 
+// The texts of a message box's controls, one a line.
+std::wstring BoxTexts(HWND box)
+{
+    std::wstring text;
+    for (HWND child = box ? GetWindow(box, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        text += WindowTextW(child) + L"\n";
+    }
+    return text;
+}
+
 bool WaitForCaptionW(HWND frame, const std::wstring& caption)
 {
     return WaitUntil([&] { return WindowTextW(frame) == caption; });
@@ -270,13 +281,8 @@ TEST_F(Names, FilesNamedInAnyScriptOpenFromTheOpenDialog)
         ASSERT_TRUE(BringToFront(open));
         SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf16(paths[i]).c_str()));
         PressKey(VK_RETURN);
-        if (!WaitUntil([&] { return !IsWindow(open); })) {
-            std::wstring said;
-            for (HWND w : TopLevelWindowsOf(app.process().Id()))
-                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                    said += WindowTextW(c) + L"|";
-            FAIL() << "the Open dialog stayed: " << Utf8(said);
-        }
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(open); }))
+            << "the Open dialog stayed, saying " << Utf8(BoxTexts(FindDialog(app.process().Id())));
         const std::wstring title = names[i].substr(names[i].find(L'\\') + 1);
         EXPECT_TRUE(WaitForCaptionW(app.Frame(), title + L" - Holtscan")) << Utf8(WindowTextW(app.Frame()));
         EXPECT_EQ(FindDialog(app.process().Id()), nullptr) << "a message instead of the file";
@@ -321,6 +327,30 @@ TEST_F(Names, RecentFilesStoredWideOpenFromTheListAndAreKept)
         stored.push_back(Utf16(path));
     }
     EXPECT_EQ(RecentFilesW(), stored);
+}
+
+// A key that cannot be read, with a key below it, stays: the message names
+// it as it is called.
+TEST_F(Names, UnregisterNamesAKeyThatStayedAsItIsCalled)
+{
+    const std::wstring name = L"Привет 表示ソ \U0001F600";
+    const std::string stays = std::string(reg::kProfileKey) + "\\" + Utf8(name);
+    HKEY below = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Utf16(stays + "\\below").c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &below, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(below);
+    reg::RestrictedKey restricted(HKEY_CURRENT_USER, stays, READ_CONTROL | WRITE_DAC);
+    ASSERT_TRUE(restricted.Made());
+
+    std::vector<std::wstring> said;
+    const WindowlessRun run = RunToEnd({"/Unregister"}, [&](HWND box) { said.push_back(BoxTexts(box)); });
+    restricted.Lift();
+    ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end";
+    EXPECT_EQ(*run.exitCode, 1u);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(L"\nHKEY_CURRENT_USER\\" + Utf16(stays) + L"\n"), std::wstring::npos)
+        << Utf8(said[0]);
 }
 
 }  // namespace
