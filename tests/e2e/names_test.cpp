@@ -14,6 +14,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,10 +52,10 @@ std::string Utf8(const std::wstring& text)
 }
 
 // Names 1252 cannot hold, and one it can, as an earlier version stored it.
-// "表示ソ十" ends in bytes 0x5C of 932 (ソ 83 5C, 十 8F 5C).
+// In 932 the last character of "表示ソ十" ends in byte 0x5C (ソ 83 5C, 十 8F 5C).
 const std::vector<std::wstring> kNames = {
     L"Привет мир.txt",
-    L"表示ソ十.txt",
+    L"表示ソ十",
     L"\U0001F600 smile.txt",
     L"café.txt",
 };
@@ -215,6 +216,18 @@ protected:
     std::vector<std::wstring> m_files;
     std::vector<std::wstring> m_folders;
 };
+
+// The run is in the code pages it is meant for: the process's UTF-8 from
+// the manifest, the system's as the test's environment names it.
+TEST(NamesSetting, ProcessInUtf8OnTheSystemsCodePage)
+{
+    EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+    wchar_t system[8] = L"";
+    GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, system, 8);
+    const char* expected = std::getenv("HOLTSCAN_EXPECT_SYSTEM_ACP");
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(Utf8(system), expected);
+}
 
 TEST_F(Names, WindowTitlesInAnyScriptAreListedExactlyInColumnsThatFitThem)
 {
