@@ -4,6 +4,7 @@
 
 #include "about/link_command.h"
 #include "about/link_opener.h"
+#include "framework/gdi_text.h"
 #include "framework/handles.h"
 
 using namespace holtscan;
@@ -59,7 +60,7 @@ void CHyperLink::FitToText()
         const handles::WindowDc dc(m_hWnd);
         // Without a link font it measures in the font the DC has.
         const handles::SelectObjectGuard font(dc.get(), m_linkFont.GetSafeHandle());
-        ::GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+        extent = gdi::TextExtent(dc.get(), text);
     }
 
     const Placement at =

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/text_walk.h"
+
 namespace holtscan {
 
 inline constexpr std::string_view kOpenErrorPrefix = "Can't open link:\n\n";
@@ -24,13 +26,6 @@ constexpr bool IsOpenSuccess(int code) noexcept
 std::string OpenFailureText(int code);
 // The prefix, then the text: what the error box shows.
 std::string OpenErrorMessage(int code);
-
-// Tells whether a byte is a lead byte of the current multibyte code page.
-class LeadByteTest {
-public:
-    virtual ~LeadByteTest() = default;
-    virtual bool IsLeadByte(unsigned char byte) const = 0;
-};
 
 // Offset of the first "\"%1\"" that starts on a character boundary, walking
 // the text character by character (a lead byte and its trail byte are one

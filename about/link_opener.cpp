@@ -7,6 +7,7 @@
 #include <string>
 
 #include "about/link_command.h"
+#include "framework/ansi_code_page.h"
 #include "framework/app.h"
 #include "framework/handles.h"
 #include "framework/platform.h"
@@ -92,7 +93,7 @@ public:
     }
 
     // Lead bytes of the ANSI code page the program's texts are in.
-    bool IsLeadByte(unsigned char byte) const override { return ::IsDBCSLeadByte(byte) != FALSE; }
+    bool IsLeadByte(unsigned char byte) const override { return CAnsiCodePage().IsLeadByte(byte); }
 
 private:
     ShellHost m_host;

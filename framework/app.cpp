@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/ansi_code_page.h"
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
@@ -288,7 +289,7 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
-    char path[MAX_PATH] = "";
+    char path[kAnsiPathSize] = "";
     std::string filter = LoadResString(AFX_IDS_ALLFILTER);
     if (filter.empty())
         filter = "All Files (*.*)";
@@ -485,11 +486,10 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
     if (!app)
         return -1;
     app->m_nCmdShow = cmdShow;
-    char exe[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    char exe[kAnsiPathSize] = "";
+    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
     std::string name = exe;
-    if (auto slash = name.find_last_of("\\/"); slash != std::string::npos)
-        name.erase(0, slash + 1);
+    name.erase(0, holtscan::FileTitleStart(name, CAnsiCodePage()));
     if (auto dot = name.find_last_of('.'); dot != std::string::npos)
         name.erase(dot);
     if (app->m_strAppName.empty()) {

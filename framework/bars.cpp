@@ -10,6 +10,7 @@
 #include "framework/app.h"
 #include "framework/dockbar.h"
 #include "framework/frame.h"
+#include "framework/gdi_text.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
 #include "framework/resources.h"
@@ -521,9 +522,7 @@ bool CStatusBar::SetIndicators(const UINT* ids, int count)
             if (p.id != ID_SEPARATOR) {
                 if (!LoadResString(p.id, p.text))
                     return false;
-                SIZE ext{};
-                ::GetTextExtentPoint32A(dc.get(), p.text.c_str(), static_cast<int>(p.text.size()), &ext);
-                p.width = ext.cx + 8;
+                p.width = gdi::TextExtent(dc.get(), p.text).cx + 8;
             }
             panes.push_back(std::move(p));
         }

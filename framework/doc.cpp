@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/ansi_code_page.h"
 #include "framework/app.h"
 #include "framework/frame.h"
 #include "framework/handles.h"
@@ -54,14 +55,11 @@ void CDocument::SetTitle(const std::string& title)
 
 void CDocument::SetPathName(const std::string& path, bool addToMRU)
 {
-    char full[MAX_PATH * 2] = "";
+    char full[kAnsiPathSize * 2] = "";
     char* filePart = nullptr;
     const DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, &filePart);
     m_strPathName = (n > 0 && n < sizeof full) ? full : path;
-    std::string title = m_strPathName;
-    if (auto slash = title.find_last_of("\\/"); slash != std::string::npos)
-        title.erase(0, slash + 1);
-    SetTitle(title);
+    SetTitle(m_strPathName.substr(holtscan::FileTitleStart(m_strPathName, CAnsiCodePage())));
     if (addToMRU)
         AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
 }

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "framework/app.h"
+#include "framework/gdi_text.h"
 
 const CRuntimeClass CListViewExt::kRuntimeClass = MakeCreatableClass<CListViewExt, CListView>("CListViewExt");
 
@@ -77,12 +78,7 @@ std::optional<int> CListViewExt::MeasureOnMemoryDc(const std::string& text)
         if (const auto known = m_knownWidths.find(text); known != m_knownWidths.end())
             return known->second;
     }
-    const int length = static_cast<int>(text.size());
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    const int converted = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length);
-    SIZE size{};
-    ::GetTextExtentPoint32W(m_measureDC.get(), wide.data(), converted > 0 ? converted : 0, &size);
-    const int width = static_cast<int>(size.cx);
+    const int width = static_cast<int>(gdi::TextExtent(m_measureDC.get(), text).cx);
     if (isShort && m_knownWidths.size() < kKnownWidths)
         m_knownWidths.emplace(text, width);
     return width;

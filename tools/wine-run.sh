@@ -16,6 +16,9 @@
 #                           prints for what a test does, not counted
 #   HOLTSCAN_WINE_TEMPLATE  the template (default build/cross/wine/template)
 #   HOLTSCAN_KEEP_PREFIX=1  keep the copy for a look afterwards
+#   HOLTSCAN_WINE_LOCALE    a Unix locale for Wine, such as ja_JP.UTF-8 for
+#                           a system whose ANSI code page is 932; made once
+#                           under the build tree, beside the template
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
@@ -30,6 +33,19 @@ export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 
 bash "$here/wine-template.sh" "$template" || exit 1
+
+# Wine takes the system's code page from the Unix locale, which need not be
+# generated on this machine: it is made in a folder of our own.
+if [ -n "${HOLTSCAN_WINE_LOCALE:-}" ]; then
+  locales=$(dirname "$template")/locales
+  mkdir -p "$locales"
+  (
+    flock 8
+    [ -d "$locales/$HOLTSCAN_WINE_LOCALE" ] ||
+      localedef -i "${HOLTSCAN_WINE_LOCALE%%.*}" -f "${HOLTSCAN_WINE_LOCALE#*.}" "$locales/$HOLTSCAN_WINE_LOCALE"
+  ) 8>"$locales.lock" || { echo "wine-run: cannot make the locale $HOLTSCAN_WINE_LOCALE" >&2; exit 1; }
+  export LOCPATH=$locales LC_ALL=$HOLTSCAN_WINE_LOCALE
+fi
 
 mkdir -p "$runs"
 run=$(mktemp -d "$runs/$(basename "${1%.exe}").XXXXXX") || exit 1

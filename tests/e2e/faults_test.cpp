@@ -366,18 +366,7 @@ private:
 // A cell of any length, read into a buffer of the list's own process.
 std::string LongCellText(HWND list, int row, int column, size_t capacity)
 {
-    constexpr size_t kTextOffset = 256;
-    RemoteMemory memory(list, kTextOffset + capacity + 1);
-    if (!memory.Valid()) {
-        return {};
-    }
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = static_cast<char*>(memory.Address(kTextOffset));
-    item.cchTextMax = static_cast<int>(capacity + 1);
-    memory.WriteValue(item);
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), memory.AsLParam());
-    return memory.ReadString(kTextOffset, capacity + 1);
+    return lv::CellText(list, row, column, capacity);
 }
 
 TEST(Faults, TitlesOfAnyLengthAndAnyBytesAreListedAsTheyAre)

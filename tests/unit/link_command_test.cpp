@@ -107,6 +107,31 @@ TEST(LinkCommand, LaunchCommandIsTheCutCommandABlankAndTheTarget)
     }
 }
 
+// Under the UTF-8 code page no byte is a lead byte, and no byte of a
+// multibyte character is a quote or a percent sign.
+TEST(LinkCommand, Utf8CommandsAndTargetsAreCutAtThePlaceholderAndKeptWhole)
+{
+    class Utf8CodePage : public LeadByteTest {
+    public:
+        bool IsLeadByte(unsigned char) const override { return false; }
+    };
+    const std::string target = "C:\\Привет\\\xF0\x9F\x98\x80.htm";
+    const struct {
+        const char* name;
+        std::string registered;
+        std::string line;
+    } cases[] = {
+        {"quoted, right after a character", "\"C:\\Программы\\日本\\b.exe\"\"%1\"",
+         "\"C:\\Программы\\日本\\b.exe\" "},
+        {"unquoted", "C:\\表示ソ\\b.exe %1 -new", "C:\\表示ソ\\b.exe  "},
+        {"none", "C:\\\xF0\x9F\x98\x80\\b.exe", "C:\\\xF0\x9F\x98\x80\\b.exe "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BuildLaunchCommand(c.registered, target, Utf8CodePage{}), c.line + target);
+    }
+}
+
 TEST(LinkCommand, LongTargetIsNeverCut)
 {
     const std::string registered = "\"" + std::string(250, 'p') + "\" \"%1\"";

@@ -13,17 +13,42 @@ constexpr size_t kTextCapacity = 4096;
 // One block: the item or column record first, its text buffer after it.
 constexpr size_t kTextOffset = 256;
 
-std::string CellTextVia(RemoteMemory& memory, HWND list, int row, int column)
+// Texts cross to the list as UTF-16 and are this process's ANSI texts here:
+// the program's ANSI code page need not be this test's.
+std::wstring ToWide(const std::string& text)
 {
-    LVITEMA item{};
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string FromWide(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+size_t WideBlockSize(size_t capacity)
+{
+    return kTextOffset + (capacity + 1) * sizeof(wchar_t);
+}
+
+std::string CellTextVia(RemoteMemory& memory, HWND list, int row, int column, size_t capacity = kTextCapacity)
+{
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = static_cast<char*>(memory.Address(kTextOffset));
-    item.cchTextMax = static_cast<int>(kTextCapacity);
-    char none = '\0';
-    memory.WriteBytes(&none, 1, kTextOffset);
+    item.pszText = static_cast<wchar_t*>(memory.Address(kTextOffset));
+    item.cchTextMax = static_cast<int>(capacity + 1);
     memory.WriteValue(item);
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), memory.AsLParam());
-    return memory.ReadString(kTextOffset, kTextCapacity);
+    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.AsLParam());
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    memory.ReadBytes(text.data(), text.size() * sizeof(wchar_t), kTextOffset);
+    return FromWide(text);
 }
 
 LPARAM ItemDataVia(RemoteMemory& memory, HWND list, int row)
@@ -56,15 +81,18 @@ int ColumnCount(HWND list)
     return static_cast<int>(SendMessageA(Header(list), HDM_GETITEMCOUNT, 0, 0));
 }
 
-std::string CellText(HWND list, int row, int column)
+std::string CellText(HWND list, int row, int column, size_t capacity)
 {
-    RemoteMemory memory(list, kTextOffset + kTextCapacity + 1);
-    return CellTextVia(memory, list, row, column);
+    RemoteMemory memory(list, WideBlockSize(capacity));
+    if (!memory.Valid()) {
+        return {};
+    }
+    return CellTextVia(memory, list, row, column, capacity);
 }
 
 std::vector<std::vector<std::string>> Rows(HWND list)
 {
-    RemoteMemory memory(list, kTextOffset + kTextCapacity + 1);
+    RemoteMemory memory(list, WideBlockSize(kTextCapacity));
     const int columns = ColumnCount(list);
     std::vector<std::vector<std::string>> rows(static_cast<size_t>(RowCount(list)));
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -93,18 +121,21 @@ std::vector<LPARAM> AllItemData(HWND list)
 
 std::vector<std::string> HeaderTexts(HWND list)
 {
-    RemoteMemory memory(list, kTextOffset + kTextCapacity + 1);
+    RemoteMemory memory(list, WideBlockSize(kTextCapacity));
     std::vector<std::string> texts;
     for (int c = 0, n = ColumnCount(list); c < n; ++c) {
-        LVCOLUMNA column{};
+        LVCOLUMNW column{};
         column.mask = LVCF_TEXT;
-        column.pszText = static_cast<char*>(memory.Address(kTextOffset));
+        column.pszText = static_cast<wchar_t*>(memory.Address(kTextOffset));
         column.cchTextMax = static_cast<int>(kTextCapacity);
-        char none = '\0';
-        memory.WriteBytes(&none, 1, kTextOffset);
+        const wchar_t none = L'\0';
+        memory.WriteBytes(&none, sizeof none, kTextOffset);
         memory.WriteValue(column);
-        SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(c), memory.AsLParam());
-        texts.push_back(memory.ReadString(kTextOffset, kTextCapacity));
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), memory.AsLParam());
+        std::wstring text(kTextCapacity + 1, L'\0');
+        memory.ReadBytes(text.data(), text.size() * sizeof(wchar_t), kTextOffset);
+        text.resize(text.find(L'\0'));
+        texts.push_back(FromWide(text));
     }
     return texts;
 }
@@ -146,9 +177,10 @@ void SetColumnOrder(HWND list, const std::vector<int>& order)
 
 int StringWidth(HWND list, const std::string& text)
 {
-    RemoteMemory memory(list, text.size() + 1);
-    memory.WriteBytes(text.c_str(), text.size() + 1);
-    return static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, memory.AsLParam()));
+    const std::wstring wide = ToWide(text);
+    RemoteMemory memory(list, (wide.size() + 1) * sizeof(wchar_t));
+    memory.WriteBytes(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, memory.AsLParam()));
 }
 
 DWORD ExtendedStyle(HWND list)

@@ -10,7 +10,9 @@ namespace e2e::lv {
 
 int RowCount(HWND list);
 int ColumnCount(HWND list);
-std::string CellText(HWND list, int row, int column);
+// Cell and header texts in this process's ANSI code page, read as UTF-16,
+// so that they are the same whatever code page the list's program has.
+std::string CellText(HWND list, int row, int column, size_t capacity = 4096);
 // Every row's cell texts by column index.
 std::vector<std::vector<std::string>> Rows(HWND list);
 // A row's item data (LVIF_PARAM).
@@ -23,7 +25,7 @@ std::vector<int> ColumnWidths(HWND list);
 std::vector<int> ColumnOrder(HWND list);
 void SetColumnWidth(HWND list, int column, int width);
 void SetColumnOrder(HWND list, const std::vector<int>& order);
-// The list's own measure of a text in its font (LVM_GETSTRINGWIDTHA).
+// The list's own measure of a text in its font (LVM_GETSTRINGWIDTHW).
 int StringWidth(HWND list, const std::string& text);
 DWORD ExtendedStyle(HWND list);
 
