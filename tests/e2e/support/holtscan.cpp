@@ -62,7 +62,8 @@ std::optional<DWORD> Holtscan::Close(Duration timeout)
 
 bool Holtscan::RefreshWithF5()
 {
-    lv::SelectRows(m_list, {0});
+    // Its own frame's row: every list holds it, and it is the test's own window.
+    lv::SelectRows(m_list, {lv::RowOfWindow(m_list, m_frame)});
     if (lv::SelectedRows(m_list).empty()) {
         ADD_FAILURE() << "cannot select a row to see the refill by";
         return false;

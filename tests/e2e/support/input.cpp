@@ -1,7 +1,6 @@
 // SendInput wrappers; Wine feeds these into the same queue as real hardware input.
 #include "support/input.h"
 
-#include "support/process.h"
 #include "support/retries.h"
 #include "support/wait.h"
 
@@ -58,6 +57,31 @@ void SendMouse(DWORD flags, POINT screen)
 
 }  // namespace
 
+namespace {
+
+// SetForegroundWindow is refused to a process that is not the foreground one
+// (the rules under SetForegroundWindow); a thread attached to the foreground
+// thread's input shares its input state, which those rules allow.
+bool AskForForeground(HWND hwnd)
+{
+    if (SetForegroundWindow(hwnd) && GetForegroundWindow() == hwnd) {
+        return true;
+    }
+    const HWND current = GetForegroundWindow();
+    const DWORD foregroundThread = current ? GetWindowThreadProcessId(current, nullptr) : 0;
+    const DWORD ownThread = GetCurrentThreadId();
+    const bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
+                          AttachThreadInput(ownThread, foregroundThread, TRUE);
+    BringWindowToTop(hwnd);
+    SetForegroundWindow(hwnd);
+    if (attached) {
+        AttachThreadInput(ownThread, foregroundThread, FALSE);
+    }
+    return GetForegroundWindow() == hwnd;
+}
+
+}  // namespace
+
 bool BringToFront(HWND hwnd)
 {
     int asked = 0;
@@ -65,9 +89,8 @@ bool BringToFront(HWND hwnd)
         if (GetForegroundWindow() == hwnd) {
             return true;
         }
-        SetForegroundWindow(hwnd);
         ++asked;
-        return GetForegroundWindow() == hwnd;
+        return AskForForeground(hwnd);
     });
     // Counted once a call, however many polls it took.
     if (asked > 1) {
@@ -128,11 +151,6 @@ void DragMouse(POINT from, POINT to, MouseButton button)
 POINT CenterOf(const RECT& rect)
 {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-std::optional<int> RunXdotool(const std::string& arguments)
-{
-    return RunUnixCommand("/usr/bin/xdotool " + arguments);
 }
 
 }  // namespace e2e

@@ -3,7 +3,12 @@
 
 #include <commctrl.h>
 
+#include <gtest/gtest.h>
+
+#include "support/desktop.h"
+#include "support/holtscan.h"
 #include "support/remote.h"
+#include "support/session.h"
 
 namespace e2e::lv {
 
@@ -168,8 +173,55 @@ std::vector<int> SelectedRows(HWND list)
     }
 }
 
+bool IsWindowList(HWND list)
+{
+    return ClassName(GetAncestor(list, GA_ROOT)) == kFrameClass;
+}
+
+bool SelectionIsOwn(HWND list)
+{
+    if (!IsWindowList(list)) {
+        return true;
+    }
+    std::vector<HWND> windows;
+    for (int row : SelectedRows(list)) {
+        windows.push_back(reinterpret_cast<HWND>(ItemData(list, row)));
+    }
+    const std::string foreign = FirstForeign(windows);
+    EXPECT_TRUE(foreign.empty()) << "the selection holds " << foreign
+                                 << ", a window of another program, which no test may act on";
+    return foreign.empty();
+}
+
+int RowOfWindow(HWND list, HWND window)
+{
+    const auto data = AllItemData(list);
+    for (size_t row = 0; row < data.size(); ++row) {
+        if (reinterpret_cast<HWND>(data[row]) == window) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
 void SelectRows(HWND list, const std::vector<int>& rows)
 {
+    if (IsWindowList(list)) {
+        std::vector<HWND> windows;
+        for (int row : rows) {
+            if (row < 0) {
+                // Row -1 would select every row.
+                ADD_FAILURE() << "refused to select row " << row;
+                return;
+            }
+            windows.push_back(reinterpret_cast<HWND>(ItemData(list, row)));
+        }
+        if (const std::string foreign = FirstForeign(windows); !foreign.empty()) {
+            ADD_FAILURE() << "refused to select row of " << foreign
+                          << ": a window of another program, which no test may act on";
+            return;
+        }
+    }
     RemoteMemory memory(list, sizeof(LVITEMA));
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;
