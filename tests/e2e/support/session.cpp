@@ -54,10 +54,8 @@ std::string Describe(const ForeignState& s)
 // one refuses to close, so that a close request leaves a trace in the log and
 // the window stays for the next test.
 const std::vector<std::string> kForeignWindows{
-    "title=Foreign Notes;refuseclose",
-    "title=Foreign Mail;maximized;refuseclose",
-    "title=Foreign Chat;minimized;refuseclose",
-    "title=Foreign Tray;hidden;refuseclose",
+    "title=Foreign Notes;refuseclose",          "title=Foreign Mail;maximized;refuseclose",
+    "title=Foreign Chat;minimized;refuseclose", "title=Foreign Tray;hidden;refuseclose",
     "title=Foreign Clock;topmost;refuseclose",
 };
 
@@ -111,7 +109,8 @@ public:
         for (const ForeignState& before : m_before) {
             const ForeignState after = StateOf(before.hwnd);
             if (!(after == before)) {
-                changed += " \"" + WindowTitle(before.hwnd) + "\" " + Describe(before) + " -> " + Describe(after);
+                changed +=
+                    " \"" + WindowTitle(before.hwnd) + "\" " + Describe(before) + " -> " + Describe(after);
             }
         }
         if (const size_t closes = CloseRequests(); closes != m_closesBefore) {
@@ -218,7 +217,8 @@ std::string FirstForeign(const std::vector<HWND>& windows)
         // command on it does nothing.
         if (IsWindow(hwnd) && !IsOwnWindow(hwnd)) {
             char text[128];
-            std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+            std::snprintf(text, sizeof text, "0x%08lX",
+                          static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
             return "\"" + WindowTitle(hwnd) + "\" (" + text + ")";
         }
     }
@@ -269,7 +269,8 @@ void SavedRegistryTree::SaveBelow(HKEY key, const std::wstring& path)
     for (DWORD i = 0; i < subKeys; ++i) {
         std::wstring child(longestKey + 1, L'\0');
         DWORD length = longestKey + 1;
-        if (RegEnumKeyExW(key, i, child.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        if (RegEnumKeyExW(key, i, child.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
             continue;
         }
         child.resize(length);

@@ -19,7 +19,8 @@ bool IsOwnProcess(DWORD processId);
 bool IsOwnWindow(HWND hwnd);
 
 // The name of the first window among `windows` that is another program's;
-// empty when there is none (handles of windows that are gone count as none). For the message of a test that refuses to act.
+// empty when there is none (handles of windows that are gone count as none). For the message of a test that
+// refuses to act.
 std::string FirstForeign(const std::vector<HWND>& windows);
 
 // The windows the run opened as another program's (HOLTSCAN_FOREIGN_WINDOWS=1);
