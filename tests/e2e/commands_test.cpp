@@ -189,7 +189,7 @@ protected:
             switch (route) {
             case Route::RightClick: {
                 const auto selected = lv::SelectedRows(m_list);
-                const int row = selected.empty() ? 0 : selected.front();
+                const int row = selected.empty() ? lv::RowOfWindow(m_list, m_frame) : selected.front();
                 const POINT at = CenterOf(lv::RowScreenRect(m_list, row));
                 WaitUntil([&] { return WindowFromPoint(at) == m_list; });
                 ClickAt(at, MouseButton::Right);
@@ -403,7 +403,7 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
 
     for (const bool withSelection : {false, true}) {
         SCOPED_TRACE(withSelection ? "a row selected" : "no row selected");
-        lv::SelectRows(m_list, withSelection ? std::vector<int>{0} : std::vector<int>{});
+        lv::SelectRows(m_list, withSelection ? std::vector<int>{lv::RowOfWindow(m_list, m_frame)} : std::vector<int>{});
         ASSERT_TRUE(BringToFront(m_frame));
         Settle();
 

@@ -450,7 +450,7 @@ TEST_F(Frame, EditSeparatorShowsAnEmptyLineAndTheItemsAreGreyWithoutASelection)
     CloseMenus();
 
     // A selected row enables them.
-    lv::SelectRows(m_app.List(), {0});
+    lv::SelectRows(m_app.List(), {m_app.FrameRow()});
     open = OpenOnSeparator('E', "Minimize the selected window");
     EXPECT_EQ(Summary(open.bands), "E E E -E E -E ");
     PressKey(VK_UP);
@@ -528,7 +528,7 @@ TEST_F(Frame, F5WithTheFocusInTheListRefills)
     EXPECT_FALSE(listed()) << "the list is a snapshot until it is refilled";
 
     ASSERT_TRUE(BringToFront(m_app.Frame()));
-    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), 0)));
+    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), m_app.FrameRow())));
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
     PressKey(VK_F5);
     EXPECT_TRUE(WaitUntil(listed));
@@ -538,7 +538,7 @@ TEST_F(Frame, F5WithTheFocusInTheListRefills)
 TEST_F(Frame, TheEditAndPaneKeysDoNothing)
 {
     ASSERT_TRUE(BringToFront(m_app.Frame()));
-    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), 0)));
+    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), m_app.FrameRow())));
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
     const auto rows = lv::Rows(m_app.List());
     const auto selected = lv::SelectedRows(m_app.List());
@@ -693,7 +693,7 @@ TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
         return tip && TipText(tip) == "Refresh the list";
     }));
     SaveScreenshot("floating");
-    lv::SelectRows(m_app.List(), {0});
+    lv::SelectRows(m_app.List(), {m_app.FrameRow()});
     ClickAt(refresh);
     EXPECT_TRUE(WaitUntil([&] { return lv::SelectedRows(m_app.List()).empty(); }))
         << "Refresh refills the list";
