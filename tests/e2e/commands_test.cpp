@@ -403,7 +403,8 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
 
     for (const bool withSelection : {false, true}) {
         SCOPED_TRACE(withSelection ? "a row selected" : "no row selected");
-        lv::SelectRows(m_list, withSelection ? std::vector<int>{lv::RowOfWindow(m_list, m_frame)} : std::vector<int>{});
+        lv::SelectRows(
+            m_list, withSelection ? std::vector<int>{lv::RowOfWindow(m_list, m_frame)} : std::vector<int>{});
         ASSERT_TRUE(BringToFront(m_frame));
         Settle();
 

@@ -543,7 +543,7 @@ TEST_F(Frame, TheEditAndPaneKeysDoNothing)
     const auto rows = lv::Rows(m_app.List());
     const auto selected = lv::SelectedRows(m_app.List());
     const std::string caption = WindowTitle(m_app.Frame());
-    ASSERT_EQ(selected, std::vector<int>{0});
+    ASSERT_EQ(selected, std::vector<int>{m_app.FrameRow()});
 
     struct Key {
         const char* name;

@@ -230,6 +230,13 @@ const std::vector<HWND>& ForeignWindows()
     return Session::Get().Foreign();
 }
 
+bool UnderWine()
+{
+    // Wine's ntdll exports its version; Windows' has no such function.
+    static const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
 SavedRegistryTree::SavedRegistryTree(std::wstring path) : m_path(std::move(path))
 {
     HKEY key = nullptr;

@@ -27,6 +27,10 @@ std::string FirstForeign(const std::vector<HWND>& windows);
 // none otherwise.
 const std::vector<HWND>& ForeignWindows();
 
+// True in a Wine prefix, where a test may change what the computer has (its
+// printers) because nobody's own settings are there.
+bool UnderWine();
+
 // A registry subtree below HKEY_CURRENT_USER with every key and value,
 // names kept in UTF-16 so that no name the ANSI code page lacks is lost.
 class SavedRegistryTree {
