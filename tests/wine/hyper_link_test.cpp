@@ -365,7 +365,11 @@ TEST_F(HyperLink, FailureShowsTheErrorAndLeavesTheState)
 {
     linktest::HandlerLock lock;
     ASSERT_TRUE(lock.Owned());
-    ASSERT_FALSE(linktest::DefaultValue(HKEY_CLASSES_ROOT, ".htm")) << "the prefix has a .htm class";
+    // ".htm" points at a class with no open command, so that the fallback has
+    // nothing to start either (a computer's own browser least of all).
+    linktest::SavedClassKey savedHtm{".htm"};
+    ASSERT_TRUE(
+        linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", e2e::UniqueName("holtscan-test-nocommand")));
     auto link = MakeLink("unhandled", HLO_DEFAULT, linktest::kUnhandledTarget);
     link->SetFocus();
 
