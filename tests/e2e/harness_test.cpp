@@ -12,12 +12,14 @@
 #include "framework/ids.h"
 #include "support/bars.h"
 #include "support/desktop.h"
+#include "support/holtscan.h"
 #include "support/input.h"
 #include "support/listview.h"
 #include "support/menus.h"
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/screenshot.h"
+#include "support/session.h"
 #include "support/wait.h"
 #include "support/winfixture.h"
 
@@ -393,6 +395,127 @@ TEST(Registry, HelpersWriteReadAndRemoveTheProfile)
     EXPECT_EQ(reg::ValueNames(reg::kLayoutKey), (std::vector<std::string>{"12_order"}));
     reg::DeleteTree(reg::kVendorKey);
     EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
+}
+
+// The user's settings come back exactly: keys with names the ANSI code page
+// lacks, empty keys, values of every kind, the default value.
+TEST(Registry, SavedTreeComesBackAsItWas)
+{
+    const std::wstring root = L"Software\\HoltscanHarness-" + reg::Wide(UniqueName("saved"));
+    const std::wstring wideChild = root + L"\\\x0416\x20AC\x4E2D";  // Zhe, euro, zhong
+    const std::wstring emptyChild = root + L"\\empty";
+    ASSERT_TRUE(reg::CreateKeyW(wideChild));
+    ASSERT_TRUE(reg::CreateKeyW(emptyChild));
+    struct Value {
+        std::wstring name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const std::vector<Value> values{
+        {L"", REG_SZ, {'d', 0, 0, 0}},
+        {L"width", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
+        {L"\x0416name", REG_BINARY, {0, 1, 2, 0xFF}},
+        {L"nothing", REG_BINARY, {}},
+        {L"list", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+    };
+    auto write = [&](const std::wstring& path) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        for (const auto& v : values) {
+            RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+        }
+        RegCloseKey(key);
+    };
+    write(root);
+    write(wideChild);
+    auto read = [](const std::wstring& path) {
+        std::vector<Value> found;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return found;
+        }
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[64];
+            DWORD length = 64;
+            BYTE data[64];
+            DWORD size = sizeof data;
+            DWORD type = 0;
+            if (RegEnumValueW(key, i, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS) {
+                break;
+            }
+            found.push_back({std::wstring(name, length), type, std::vector<BYTE>(data, data + size)});
+        }
+        RegCloseKey(key);
+        std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.name < b.name; });
+        return found;
+    };
+    const auto rootBefore = read(root);
+    const auto childBefore = read(wideChild);
+    ASSERT_EQ(rootBefore.size(), values.size());
+
+    const SavedRegistryTree saved(root);
+    EXPECT_TRUE(saved.Existed());
+    reg::DeleteTreeW(wideChild);
+    reg::DeleteTreeW(emptyChild);
+    ASSERT_TRUE(reg::CreateKeyW(root + L"\\added"));
+    saved.Restore();
+
+    EXPECT_TRUE(reg::KeyExistsW(wideChild));
+    EXPECT_TRUE(reg::KeyExistsW(emptyChild));
+    EXPECT_FALSE(reg::KeyExistsW(root + L"\\added")) << "what a test made stays";
+    for (const auto& [path, before] : {std::pair{root, rootBefore}, std::pair{wideChild, childBefore}}) {
+        const auto after = read(path);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_TRUE(after[i].name == before[i].name && after[i].type == before[i].type &&
+                        after[i].data == before[i].data)
+                << "value " << i;
+        }
+    }
+    reg::DeleteTreeW(root);
+
+    // A tree that was not there is not there afterwards either.
+    const SavedRegistryTree none(root);
+    EXPECT_FALSE(none.Existed());
+    ASSERT_TRUE(reg::CreateKeyW(root));
+    none.Restore();
+    EXPECT_FALSE(reg::KeyExistsW(root));
+}
+
+// A test cannot select a row of another program's window in Holtscan's list:
+// a window command would act on it.
+TEST(OwnWindows, HoltscanRowsOfAnotherProgramAreRefused)
+{
+    WinFixture other;
+    ASSERT_TRUE(other.Start({"title=" + UniqueName("Harness other")}));
+    CountAsForeign(other.process().Id());
+    WinFixture own;
+    ASSERT_TRUE(own.Start({"title=" + UniqueName("Harness own")}));
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    const int otherRow = lv::RowOfWindow(app.List(), other.Window(0));
+    const int ownRow = lv::RowOfWindow(app.List(), own.Window(0));
+    ASSERT_GE(otherRow, 0);
+    ASSERT_GE(ownRow, 0);
+
+    EXPECT_NONFATAL_FAILURE(lv::SelectRows(app.List(), {ownRow, otherRow}), "another program");
+    EXPECT_TRUE(lv::SelectedRows(app.List()).empty()) << "refused, yet selected";
+    EXPECT_NONFATAL_FAILURE(lv::SelectRows(app.List(), {-1}), "refused");
+    EXPECT_TRUE(lv::SelectedRows(app.List()).empty());
+
+    lv::SelectRows(app.List(), {ownRow, app.FrameRow()});
+    EXPECT_EQ(lv::SelectedRows(app.List()).size(), 2u);
+    EXPECT_TRUE(lv::SelectionIsOwn(app.List()));
+    // A selection made another way is caught before a test acts on it.
+    lv::SelectRows(app.List(), {});
+    ASSERT_TRUE(BringToFront(app.Frame()));
+    ClickAt(CenterOf(lv::RowScreenRect(app.List(), otherRow)));
+    ASSERT_TRUE(WaitUntil([&] { return lv::SelectedRows(app.List()) == std::vector<int>{otherRow}; }));
+    bool selectionIsOwn = true;
+    EXPECT_NONFATAL_FAILURE(selectionIsOwn = lv::SelectionIsOwn(app.List()), "another program");
+    EXPECT_FALSE(selectionIsOwn);
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    EXPECT_TRUE(other.Events("WM_CLOSE").empty());
 }
 
 // Only the release test, which builds on the Linux host, runs a Unix program.

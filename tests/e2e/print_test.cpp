@@ -403,6 +403,40 @@ protected:
     std::map<std::string, std::chrono::steady_clock::time_point> m_asked;
 };
 
+// The page count and size as the printer's PDFs give them, without a PDF
+// reader: page objects counted (not the page tree), the first page's box, a
+// turned page, and a file still being written.
+TEST(PdfFacts, PagesAndSizeFromThePageObjects)
+{
+    const std::string tree = "1 0 obj<</Type/Pages/Kids[2 0 R]/Count 1>>endobj\n";
+    const std::string a4 = "2 0 obj<</Type/Page/MediaBox [0 0 595 842]/Parent 1 0 R>>endobj\n";
+    const std::string turned = "2 0 obj<</Type /Page /MediaBox[0 0 595 842] /Rotate 90>>endobj\n";
+    const std::string letter = "3 0 obj<</Type /Page/MediaBox [ 0 0 612.5 792 ]>>endobj\n";
+    const std::string end = "trailer<</Root 9 0 R>>\nstartxref\n0\n%%EOF\n";
+    const struct {
+        const char* name;
+        std::string pdf;
+        int pages;
+        double width, height;
+    } cases[] = {
+        {"one portrait page", "%PDF-1.7\n" + tree + a4 + end, 1, 595, 842},
+        {"a page turned a quarter", "%PDF-1.7\n" + tree + turned + end, 1, 842, 595},
+        {"two pages, the first's size", "%PDF-1.7\n" + tree + a4 + letter + end, 2, 595, 842},
+        {"end line without a line feed", "%PDF-1.7\n" + tree + a4 + "%%EOF", 1, 595, 842},
+        {"still being written", "%PDF-1.7\n" + tree + a4, 0, 0, 0},
+        {"empty", "", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PdfFacts facts = MeasurePdf(c.pdf);
+        EXPECT_EQ(facts.pages, c.pages);
+        if (c.pages > 0) {
+            EXPECT_DOUBLE_EQ(facts.width, c.width);
+            EXPECT_DOUBLE_EQ(facts.height, c.height);
+        }
+    }
+}
+
 TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
 {
     const struct {
