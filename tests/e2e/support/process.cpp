@@ -90,7 +90,7 @@ std::string ArtifactsDir()
 {
     std::string dir = DosPath(EnvVar("HOLTSCAN_ARTIFACTS"));
     if (dir.empty()) {
-        dir = ParentFolder(BinDir()) + "\\artifacts";
+        dir = BinDir() + "\\artifacts";
     }
     CreateDirectoryA(dir.c_str(), nullptr);
     return dir;
