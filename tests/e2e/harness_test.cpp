@@ -20,6 +20,7 @@
 #include "support/registry.h"
 #include "support/screenshot.h"
 #include "support/session.h"
+#include "support/temp_folder.h"
 #include "support/wait.h"
 #include "support/winfixture.h"
 
@@ -516,6 +517,37 @@ TEST(OwnWindows, HoltscanRowsOfAnotherProgramAreRefused)
     EXPECT_FALSE(selectionIsOwn);
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
     EXPECT_TRUE(other.Events("WM_CLOSE").empty());
+}
+
+// Scratch files stay in one folder of the program's own under the system's
+// temp folder, which goes with everything in it.
+TEST(TempFiles, OneFolderUnderTheSystemTempThatIsRemovedWhole)
+{
+    char system[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, system);
+    const std::string own = TempPath();
+    ASSERT_EQ(own.rfind(system, 0), 0u) << own;
+    ASSERT_GT(own.size(), std::string(system).size());
+    EXPECT_EQ(own.back(), '\\');
+    std::string folder;
+    {
+        TempFolder scratch;
+        scratch.File("kept.txt", "x");
+        folder = scratch.Folder("inner");
+    }
+    std::ofstream(own + "left.txt") << "left behind";
+    CreateDirectoryA((own + "sub").c_str(), nullptr);
+    std::ofstream(own + "sub\\deep.txt") << "deeper";
+    RemoveTempPath();
+    for (const char* gone : {"left.txt", "sub\\deep.txt", "sub"}) {
+        EXPECT_EQ(GetFileAttributesA((own + gone).c_str()), INVALID_FILE_ATTRIBUTES) << gone;
+    }
+    // The other program's log, open until the run ends, keeps it otherwise.
+    if (ForeignWindows().empty()) {
+        EXPECT_EQ(GetFileAttributesA(own.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder stayed";
+    }
+    EXPECT_EQ(TempPath(), own) << "the same folder, made again for the tests after";
+    EXPECT_NE(GetFileAttributesA(own.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Only the release test, which builds on the Linux host, runs a Unix program.

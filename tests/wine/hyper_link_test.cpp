@@ -15,6 +15,7 @@
 
 #include "link_fixture.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/wait.h"
 
 namespace {
@@ -309,9 +310,7 @@ TEST_F(HyperLink, HoverTracksThePointerWithCapture)
 // Clicks and keys on a link to the command recorder, which the shell starts.
 TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
 {
-    char temp[MAX_PATH] = "";
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::string log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+    const std::string log = e2e::TempPath() + e2e::UniqueName("holtscan-recorder") + ".log";
     ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, log.c_str());
     const std::string recorder = linktest::RecorderPath();
 

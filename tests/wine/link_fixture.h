@@ -12,6 +12,7 @@
 
 #include "fixtures/link_handlers.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace linktest {
 
@@ -29,9 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_lock.Owned());
-        char temp[MAX_PATH] = "";
-        ::GetTempPathA(MAX_PATH, temp);
-        m_log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+        m_log = e2e::TempPath() + e2e::UniqueName("holtscan-recorder") + ".log";
         ::SetEnvironmentVariableA(kRecorderLogVariable, m_log.c_str());
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 
 #include "support/desktop.h"
 #include "support/registry.h"
+#include "support/temp_folder.h"
 #include "support/winfixture.h"
 
 namespace e2e {
@@ -90,6 +91,7 @@ public:
         if (m_profile) {
             m_profile->Restore();
         }
+        RemoveTempPath();
     }
 
     void OnTestStart()
