@@ -20,6 +20,7 @@
 #include "support/remote.h"
 #include "support/retries.h"
 #include "support/screenshot.h"
+#include "support/session.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -449,6 +450,10 @@ class AboutBoxWithHelpFile : public AboutBox {
 protected:
     void SetUp() override
     {
+        if (!UnderWine()) {
+            GTEST_SKIP()
+                << "it replaces the Windows folder's winhlp32.exe, which Windows lets only itself change";
+        }
         m_hadOverride = linktest::DefaultValue(HKEY_CURRENT_USER, kAppDefaults).has_value();
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -73,6 +74,9 @@ public:
     void SetUp() override
     {
         m_profile = std::make_unique<SavedRegistryTree>(reg::Wide(reg::kVendorKey));
+        // Ctrl+C or a closed console window ends the program without the
+        // tear-down; the settings come back all the same.
+        SetConsoleCtrlHandler(PutBackOnInterrupt, TRUE);
         reg::DeleteTree(reg::kVendorKey);
         if (WantsForeignWindows()) {
             StartForeignWindows();
@@ -88,9 +92,8 @@ public:
             m_foreign->Stop();
             m_foreign.reset();
         }
-        if (m_profile) {
-            m_profile->Restore();
-        }
+        PutBackProfile();
+        SetConsoleCtrlHandler(PutBackOnInterrupt, FALSE);
         RemoveTempPath();
     }
 
@@ -138,6 +141,20 @@ public:
 private:
     Session() = default;
 
+    // Once only, from the tear-down or the console's handler thread.
+    void PutBackProfile()
+    {
+        if (m_profile && !m_restored.exchange(true)) {
+            m_profile->Restore();
+        }
+    }
+
+    static BOOL WINAPI PutBackOnInterrupt(DWORD) noexcept
+    {
+        Get().PutBackProfile();
+        return FALSE;  // the default handler ends the program
+    }
+
     static bool WantsForeignWindows()
     {
         char value[8] = "";
@@ -162,6 +179,7 @@ private:
     size_t CloseRequests() const { return m_foreign ? m_foreign->Events("WM_CLOSE").size() : 0; }
 
     std::unique_ptr<SavedRegistryTree> m_profile;
+    std::atomic<bool> m_restored{false};
     std::unique_ptr<WinFixture> m_foreign;
     std::vector<HWND> m_foreignWindows;
     std::vector<ForeignState> m_before;
