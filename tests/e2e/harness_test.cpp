@@ -483,6 +483,78 @@ TEST(Registry, SavedTreeComesBackAsItWas)
     EXPECT_FALSE(reg::KeyExistsW(root));
 }
 
+constexpr char kSessionProbe[] = "HOLTSCAN_SESSION_PROBE";
+
+// A test program started with the user's own settings in place runs without
+// them and leaves them as they were, whatever its tests wrote.
+TEST(Session, TheUsersSettingsAreKeptAsideForTheRunAndComeBack)
+{
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) != 0) {
+        GTEST_SKIP() << "the probe run";
+    }
+    reg::DeleteTree(reg::kVendorKey);
+    const std::wstring wideKey = reg::Wide(reg::kProfileKey) + L"\\\x0416\x4E2D";
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 77);
+    reg::WriteString(reg::kRecentKey, "File1", "C:\\users\\own.txt");
+    ASSERT_TRUE(reg::CreateKeyW(wideKey));
+
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    SetEnvironmentVariableA(kSessionProbe, "1");
+    SetEnvironmentVariableA("HOLTSCAN_FOREIGN_WINDOWS", "0");
+    // Its report goes nowhere: its summary line must not stand for this program's.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION info{};
+    std::string commandLine = QuoteArgument(self) + " --gtest_filter=SessionProbe.*";
+    const bool started = CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &info);
+    SetEnvironmentVariableA(kSessionProbe, nullptr);
+    SetEnvironmentVariableA("HOLTSCAN_FOREIGN_WINDOWS", ForeignWindows().empty() ? "0" : "1");
+    CloseHandle(nul);
+    ASSERT_TRUE(started);
+    DWORD exitCode = STILL_ACTIVE;
+    if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(info.hProcess, &exitCode);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(exitCode, 0u) << "the probe's tests failed or it did not end";
+
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), 77u);
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(1)), std::nullopt) << "the probe's value stayed";
+    EXPECT_EQ(reg::RecentFiles(), std::vector<std::string>{"C:\\users\\own.txt"});
+    EXPECT_TRUE(reg::KeyExistsW(wideKey));
+    EXPECT_FALSE(reg::KeyExists(std::string(reg::kProfileKey) + "\\Probe")) << "the probe's key stayed";
+    reg::DeleteTree(reg::kVendorKey);
+}
+
+// Run by the test above in a program of its own: each test starts without
+// the user's settings, even after one that wrote some.
+TEST(SessionProbe, EachTestStartsWithoutSettings)
+{
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) == 0) {
+        GTEST_SKIP() << "runs only as the probe";
+    }
+    EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), 5);
+    reg::WriteDword(std::string(reg::kProfileKey) + "\\Probe", "x", 1);
+}
+
+TEST(SessionProbe, TheNextTestStartsWithoutThemToo)
+{
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) == 0) {
+        GTEST_SKIP() << "runs only as the probe";
+    }
+    EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), 6);
+}
+
 // A test cannot select a row of another program's window in Holtscan's list:
 // a window command would act on it.
 TEST(OwnWindows, HoltscanRowsOfAnotherProgramAreRefused)
