@@ -55,29 +55,25 @@ void SendMouse(DWORD flags, POINT screen)
     Pause(kInputGap);
 }
 
-}  // namespace
-
-namespace {
-
-// SetForegroundWindow is refused to a process that is not the foreground one
-// (the rules under SetForegroundWindow); a thread attached to the foreground
-// thread's input shares its input state, which those rules allow.
-bool AskForForeground(HWND hwnd)
+// SetForegroundWindow refuses, returning FALSE, a process that the rules
+// under SetForegroundWindow do not let take the foreground; a thread attached
+// to the foreground thread's input shares its input state, which they allow.
+// A request that was granted may still take effect a moment later: the
+// caller waits for it.
+void AskForForeground(HWND hwnd)
 {
-    if (SetForegroundWindow(hwnd) && GetForegroundWindow() == hwnd) {
-        return true;
+    if (SetForegroundWindow(hwnd)) {
+        return;
     }
     const HWND current = GetForegroundWindow();
     const DWORD foregroundThread = current ? GetWindowThreadProcessId(current, nullptr) : 0;
     const DWORD ownThread = GetCurrentThreadId();
-    const bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
-                          AttachThreadInput(ownThread, foregroundThread, TRUE);
-    BringWindowToTop(hwnd);
-    SetForegroundWindow(hwnd);
-    if (attached) {
-        AttachThreadInput(ownThread, foregroundThread, FALSE);
+    if (foregroundThread == 0 || foregroundThread == ownThread ||
+        !AttachThreadInput(ownThread, foregroundThread, TRUE)) {
+        return;
     }
-    return GetForegroundWindow() == hwnd;
+    SetForegroundWindow(hwnd);
+    AttachThreadInput(ownThread, foregroundThread, FALSE);
 }
 
 }  // namespace
@@ -89,8 +85,9 @@ bool BringToFront(HWND hwnd)
         if (GetForegroundWindow() == hwnd) {
             return true;
         }
+        AskForForeground(hwnd);
         ++asked;
-        return AskForForeground(hwnd);
+        return GetForegroundWindow() == hwnd;
     });
     // Counted once a call, however many polls it took.
     if (asked > 1) {

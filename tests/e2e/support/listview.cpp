@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "support/desktop.h"
@@ -41,6 +43,17 @@ LPARAM ItemDataVia(RemoteMemory& memory, HWND list, int row)
         return 0;
     }
     return memory.ReadValue<LVITEMA>().lParam;
+}
+
+// The windows Holtscan's list stands for in these rows.
+std::vector<HWND> WindowsOfRows(HWND list, const std::vector<int>& rows)
+{
+    RemoteMemory memory(list, sizeof(LVITEMA));
+    std::vector<HWND> windows;
+    for (int row : rows) {
+        windows.push_back(reinterpret_cast<HWND>(ItemDataVia(memory, list, row)));
+    }
+    return windows;
 }
 
 RECT ToScreen(HWND window, RECT rect)
@@ -183,11 +196,7 @@ bool SelectionIsOwn(HWND list)
     if (!IsWindowList(list)) {
         return true;
     }
-    std::vector<HWND> windows;
-    for (int row : SelectedRows(list)) {
-        windows.push_back(reinterpret_cast<HWND>(ItemData(list, row)));
-    }
-    const std::string foreign = FirstForeign(windows);
+    const std::string foreign = FirstForeign(WindowsOfRows(list, SelectedRows(list)));
     EXPECT_TRUE(foreign.empty()) << "the selection holds " << foreign
                                  << ", a window of another program, which no test may act on";
     return foreign.empty();
@@ -207,16 +216,12 @@ int RowOfWindow(HWND list, HWND window)
 void SelectRows(HWND list, const std::vector<int>& rows)
 {
     if (IsWindowList(list)) {
-        std::vector<HWND> windows;
-        for (int row : rows) {
-            if (row < 0) {
-                // Row -1 would select every row.
-                ADD_FAILURE() << "refused to select row " << row;
-                return;
-            }
-            windows.push_back(reinterpret_cast<HWND>(ItemData(list, row)));
+        if (std::any_of(rows.begin(), rows.end(), [](int row) { return row < 0; })) {
+            // Row -1 would select every row.
+            ADD_FAILURE() << "refused to select a row before the first";
+            return;
         }
-        if (const std::string foreign = FirstForeign(windows); !foreign.empty()) {
+        if (const std::string foreign = FirstForeign(WindowsOfRows(list, rows)); !foreign.empty()) {
             ADD_FAILURE() << "refused to select row of " << foreign
                           << ": a window of another program, which no test may act on";
             return;
