@@ -190,6 +190,7 @@ protected:
             case Route::RightClick: {
                 const auto selected = lv::SelectedRows(m_list);
                 const int row = selected.empty() ? lv::RowOfWindow(m_list, m_frame) : selected.front();
+                lv::ShowRow(m_list, row);
                 const POINT at = CenterOf(lv::RowScreenRect(m_list, row));
                 WaitUntil([&] { return WindowFromPoint(at) == m_list; });
                 ClickAt(at, MouseButton::Right);
@@ -456,6 +457,7 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
     lv::SelectRows(m_list, {RowOf(byRow[0]), RowOf(byRow[2]), RowOf(byRow[4])});
     const auto rowsBefore = lv::Rows(m_list);
     const auto selectionBefore = lv::SelectedRows(m_list);
+    lv::ShowRow(m_list, selectionBefore.front());
 
     POINT corner{0, 0};
     ClientToScreen(m_list, &corner);

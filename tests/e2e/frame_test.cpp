@@ -528,6 +528,7 @@ TEST_F(Frame, F5WithTheFocusInTheListRefills)
     EXPECT_FALSE(listed()) << "the list is a snapshot until it is refilled";
 
     ASSERT_TRUE(BringToFront(m_app.Frame()));
+    lv::ShowRow(m_app.List(), m_app.FrameRow());
     ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), m_app.FrameRow())));
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
     PressKey(VK_F5);
@@ -538,6 +539,7 @@ TEST_F(Frame, F5WithTheFocusInTheListRefills)
 TEST_F(Frame, TheEditAndPaneKeysDoNothing)
 {
     ASSERT_TRUE(BringToFront(m_app.Frame()));
+    lv::ShowRow(m_app.List(), m_app.FrameRow());
     ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), m_app.FrameRow())));
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
     const auto rows = lv::Rows(m_app.List());
@@ -673,7 +675,8 @@ TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
               static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
     EXPECT_TRUE(GetWindowLongA(floating, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_EQ(WindowTitle(floating), "");
-    EXPECT_TRUE(IsWindowVisible(floating));
+    // The bar is in its new window before that window is shown.
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; }));
     EXPECT_EQ(Commands(toolbar), kToolbarCommands);
     EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
     // The frame keeps the activation and the list its focus; the list takes the room.

@@ -261,6 +261,11 @@ int TopRow(HWND list)
     return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
 }
 
+void ShowRow(HWND list, int row)
+{
+    SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
 HWND Header(HWND list)
 {
     return reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));

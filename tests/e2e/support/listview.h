@@ -33,6 +33,9 @@ int FocusedRow(HWND list);
 void FocusRow(HWND list, int row);
 // The first row shown at the top of the list (LVM_GETTOPINDEX).
 int TopRow(HWND list);
+// Scrolls the list so that the row is shown whole, before a click on it: on a
+// desktop with many windows a test's own row may lie below the visible ones.
+void ShowRow(HWND list, int row);
 // Leaves exactly these rows selected. In Holtscan's window list it selects
 // nothing and fails the test when a row stands for a window the test did not
 // make: a window command would act on the user's window.
