@@ -20,6 +20,8 @@
 #include "support/remote.h"
 #include "support/retries.h"
 #include "support/screenshot.h"
+#include "support/session.h"
+#include "support/temp_folder.h"
 #include "support/wait.h"
 
 namespace e2e {
@@ -147,11 +149,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_lock.Owned());
-        ASSERT_FALSE(linktest::DefaultValue(HKEY_CLASSES_ROOT, ".htm")) << "the prefix has a .htm class";
+        // ".htm" at a class with no open command: the fallback starts nothing either.
+        ASSERT_TRUE(
+            linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", UniqueName("holtscan-test-nocommand")));
         PointWebHandlersAt(QuotedRecorder() + " \"%1\"");
-        char temp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, temp);
-        m_log = std::string(temp) + UniqueName("holtscan-recorder") + ".log";
+        m_log = TempPath() + UniqueName("holtscan-recorder") + ".log";
         SetEnvironmentVariableA(linktest::kRecorderLogVariable, m_log.c_str());
         ASSERT_TRUE(m_app.Launch());
     }
@@ -253,6 +255,7 @@ protected:
     }
 
     linktest::HandlerLock m_lock;
+    linktest::SavedClassKey m_htm{".htm"};
     linktest::SavedClassKey m_http{"http\\shell\\open\\command"};
     linktest::SavedClassKey m_https{"https\\shell\\open\\command"};
     std::string m_log;
@@ -447,6 +450,10 @@ class AboutBoxWithHelpFile : public AboutBox {
 protected:
     void SetUp() override
     {
+        if (!UnderWine()) {
+            GTEST_SKIP()
+                << "it replaces the Windows folder's winhlp32.exe, which Windows lets only itself change";
+        }
         m_hadOverride = linktest::DefaultValue(HKEY_CURRENT_USER, kAppDefaults).has_value();
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
@@ -480,11 +487,10 @@ protected:
 // the program when the file goes.
 TEST_F(AboutBoxWithHelpFile, HandPointerWhenTheWindowsFolderHoldsOne)
 {
-    char windows[MAX_PATH] = "", temp[MAX_PATH] = "";
+    char windows[MAX_PATH] = "";
     GetWindowsDirectoryA(windows, MAX_PATH);
-    GetTempPathA(MAX_PATH, temp);
     const std::string help = std::string(windows) + "\\winhlp32.exe";
-    const std::string saved = std::string(temp) + UniqueName("winhlp32") + ".exe";
+    const std::string saved = TempPath() + UniqueName("winhlp32") + ".exe";
     ASSERT_TRUE(CopyFileA(help.c_str(), saved.c_str(), FALSE)) << "cannot keep " << help;
     struct Restore {
         std::string from, to;

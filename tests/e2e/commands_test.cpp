@@ -193,7 +193,8 @@ protected:
             switch (route) {
             case Route::RightClick: {
                 const auto selected = lv::SelectedRows(m_list);
-                const int row = selected.empty() ? 0 : selected.front();
+                const int row = selected.empty() ? lv::RowOfWindow(m_list, m_frame) : selected.front();
+                lv::ShowRow(m_list, row);
                 const POINT at = CenterOf(lv::RowScreenRect(m_list, row));
                 WaitUntil([&] { return WindowFromPoint(at) == m_list; });
                 ClickAt(at, MouseButton::Right);
@@ -443,7 +444,8 @@ TEST_F(WindowCommands, GreyedWithoutASelectionEverywhereButRefresh)
 
     for (const bool withSelection : {false, true}) {
         SCOPED_TRACE(withSelection ? "a row selected" : "no row selected");
-        lv::SelectRows(m_list, withSelection ? std::vector<int>{0} : std::vector<int>{});
+        lv::SelectRows(
+            m_list, withSelection ? std::vector<int>{lv::RowOfWindow(m_list, m_frame)} : std::vector<int>{});
         ASSERT_TRUE(BringToFront(m_frame));
         Settle();
 
@@ -495,6 +497,7 @@ TEST_F(WindowCommands, ContextMenuOpensWhereAskedAndEscDoesNothing)
     lv::SelectRows(m_list, {RowOf(byRow[0]), RowOf(byRow[2]), RowOf(byRow[4])});
     const auto rowsBefore = lv::Rows(m_list);
     const auto selectionBefore = lv::SelectedRows(m_list);
+    lv::ShowRow(m_list, selectionBefore.front());
 
     POINT corner{0, 0};
     ClientToScreen(m_list, &corner);

@@ -15,6 +15,7 @@
 #include "support/holtscan.h"
 #include "support/input.h"
 #include "support/process.h"
+#include "support/retries.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -64,13 +65,27 @@ inline std::string DialogText(HWND dialog)
 }
 
 // Answers a dialog with Enter, as a person would; true once it has gone.
+// A program that activates its main window meanwhile (an open request from
+// outside does) takes the key instead: the box is brought back and Enter is
+// pressed again, as a person would, and each retry is counted.
 inline bool DismissWithEnter(HWND dialog)
 {
-    if (!BringToFront(dialog)) {
-        return false;
+    constexpr int kAttempts = 3;
+    constexpr Duration kGoneBound{2000};
+    const auto gone = [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); };
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) {
+            CountRetry("Enter pressed again, the box stayed");
+        }
+        if (!BringToFront(dialog)) {
+            return gone();
+        }
+        PressKey(VK_RETURN);
+        if (WaitUntil(gone, GetForegroundWindow() == dialog ? kDefaultTimeout : kGoneBound)) {
+            return true;
+        }
     }
-    PressKey(VK_RETURN);
-    return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+    return gone();
 }
 
 inline bool AnyVisibleFrame(DWORD pid)

@@ -450,7 +450,7 @@ TEST_F(Frame, EditSeparatorShowsAnEmptyLineAndTheItemsAreGreyWithoutASelection)
     CloseMenus();
 
     // A selected row enables them.
-    lv::SelectRows(m_app.List(), {0});
+    lv::SelectRows(m_app.List(), {m_app.FrameRow()});
     open = OpenOnSeparator('E', "Minimize the selected window");
     EXPECT_EQ(Summary(open.bands), "E E E -E E -E ");
     PressKey(VK_UP);
@@ -528,7 +528,8 @@ TEST_F(Frame, F5WithTheFocusInTheListRefills)
     EXPECT_FALSE(listed()) << "the list is a snapshot until it is refilled";
 
     ASSERT_TRUE(BringToFront(m_app.Frame()));
-    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), 0)));
+    lv::ShowRow(m_app.List(), m_app.FrameRow());
+    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), m_app.FrameRow())));
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
     PressKey(VK_F5);
     EXPECT_TRUE(WaitUntil(listed));
@@ -538,12 +539,13 @@ TEST_F(Frame, F5WithTheFocusInTheListRefills)
 TEST_F(Frame, TheEditAndPaneKeysDoNothing)
 {
     ASSERT_TRUE(BringToFront(m_app.Frame()));
-    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), 0)));
+    lv::ShowRow(m_app.List(), m_app.FrameRow());
+    ClickAt(CenterOf(lv::RowScreenRect(m_app.List(), m_app.FrameRow())));
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_app.Frame()) == m_app.List(); }));
     const auto rows = lv::Rows(m_app.List());
     const auto selected = lv::SelectedRows(m_app.List());
     const std::string caption = WindowTitle(m_app.Frame());
-    ASSERT_EQ(selected, std::vector<int>{0});
+    ASSERT_EQ(selected, std::vector<int>{m_app.FrameRow()});
 
     struct Key {
         const char* name;
@@ -674,7 +676,8 @@ TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
               static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
     EXPECT_TRUE(GetWindowLongA(floating, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_EQ(WindowTitle(floating), "");
-    EXPECT_TRUE(IsWindowVisible(floating));
+    // The bar is in its new window before that window is shown.
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(floating) != FALSE; }));
     EXPECT_EQ(Commands(toolbar), kToolbarCommands);
     EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
     // The frame keeps the activation and the list its focus; the list takes the room.
@@ -694,7 +697,7 @@ TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
         return tip && TipText(tip) == "Refresh the list";
     }));
     SaveScreenshot("floating");
-    lv::SelectRows(m_app.List(), {0});
+    lv::SelectRows(m_app.List(), {m_app.FrameRow()});
     ClickAt(refresh);
     EXPECT_TRUE(WaitUntil([&] { return lv::SelectedRows(m_app.List()).empty(); }))
         << "Refresh refills the list";

@@ -12,12 +12,15 @@
 #include "framework/ids.h"
 #include "support/bars.h"
 #include "support/desktop.h"
+#include "support/holtscan.h"
 #include "support/input.h"
 #include "support/listview.h"
 #include "support/menus.h"
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/screenshot.h"
+#include "support/session.h"
+#include "support/temp_folder.h"
 #include "support/wait.h"
 #include "support/winfixture.h"
 
@@ -395,10 +398,237 @@ TEST(Registry, HelpersWriteReadAndRemoveTheProfile)
     EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
 }
 
+// The user's settings come back exactly: keys with names the ANSI code page
+// lacks, empty keys, values of every kind, the default value.
+TEST(Registry, SavedTreeComesBackAsItWas)
+{
+    const std::wstring root = L"Software\\HoltscanHarness-" + reg::Wide(UniqueName("saved"));
+    const std::wstring wideChild = root + L"\\\x0416\x20AC\x4E2D";  // Zhe, euro, zhong
+    const std::wstring emptyChild = root + L"\\empty";
+    ASSERT_TRUE(reg::CreateKeyW(wideChild));
+    ASSERT_TRUE(reg::CreateKeyW(emptyChild));
+    struct Value {
+        std::wstring name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const std::vector<Value> values{
+        {L"", REG_SZ, {'d', 0, 0, 0}},
+        {L"width", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
+        {L"\x0416name", REG_BINARY, {0, 1, 2, 0xFF}},
+        {L"nothing", REG_BINARY, {}},
+        {L"list", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+    };
+    auto write = [&](const std::wstring& path) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        for (const auto& v : values) {
+            RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+        }
+        RegCloseKey(key);
+    };
+    write(root);
+    write(wideChild);
+    auto read = [](const std::wstring& path) {
+        std::vector<Value> found;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return found;
+        }
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[64];
+            DWORD length = 64;
+            BYTE data[64];
+            DWORD size = sizeof data;
+            DWORD type = 0;
+            if (RegEnumValueW(key, i, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS) {
+                break;
+            }
+            found.push_back({std::wstring(name, length), type, std::vector<BYTE>(data, data + size)});
+        }
+        RegCloseKey(key);
+        std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.name < b.name; });
+        return found;
+    };
+    const auto rootBefore = read(root);
+    const auto childBefore = read(wideChild);
+    ASSERT_EQ(rootBefore.size(), values.size());
+
+    const SavedRegistryTree saved(root);
+    EXPECT_TRUE(saved.Existed());
+    reg::DeleteTreeW(wideChild);
+    reg::DeleteTreeW(emptyChild);
+    ASSERT_TRUE(reg::CreateKeyW(root + L"\\added"));
+    saved.Restore();
+
+    EXPECT_TRUE(reg::KeyExistsW(wideChild));
+    EXPECT_TRUE(reg::KeyExistsW(emptyChild));
+    EXPECT_FALSE(reg::KeyExistsW(root + L"\\added")) << "what a test made stays";
+    for (const auto& [path, before] : {std::pair{root, rootBefore}, std::pair{wideChild, childBefore}}) {
+        const auto after = read(path);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_TRUE(after[i].name == before[i].name && after[i].type == before[i].type &&
+                        after[i].data == before[i].data)
+                << "value " << i;
+        }
+    }
+    reg::DeleteTreeW(root);
+
+    // A tree that was not there is not there afterwards either.
+    const SavedRegistryTree none(root);
+    EXPECT_FALSE(none.Existed());
+    ASSERT_TRUE(reg::CreateKeyW(root));
+    none.Restore();
+    EXPECT_FALSE(reg::KeyExistsW(root));
+}
+
+constexpr char kSessionProbe[] = "HOLTSCAN_SESSION_PROBE";
+
+// A test program started with the user's own settings in place runs without
+// them and leaves them as they were, whatever its tests wrote.
+TEST(Session, TheUsersSettingsAreKeptAsideForTheRunAndComeBack)
+{
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) != 0) {
+        GTEST_SKIP() << "the probe run";
+    }
+    reg::DeleteTree(reg::kVendorKey);
+    const std::wstring wideKey = reg::Wide(reg::kProfileKey) + L"\\\x0416\x4E2D";
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 77);
+    reg::WriteString(reg::kRecentKey, "File1", "C:\\users\\own.txt");
+    ASSERT_TRUE(reg::CreateKeyW(wideKey));
+
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    SetEnvironmentVariableA(kSessionProbe, "1");
+    SetEnvironmentVariableA("HOLTSCAN_FOREIGN_WINDOWS", "0");
+    // Its report goes nowhere: its summary line must not stand for this program's.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION info{};
+    std::string commandLine = QuoteArgument(self) + " --gtest_filter=SessionProbe.*";
+    const bool started = CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &info);
+    SetEnvironmentVariableA(kSessionProbe, nullptr);
+    SetEnvironmentVariableA("HOLTSCAN_FOREIGN_WINDOWS", ForeignWindows().empty() ? "0" : "1");
+    CloseHandle(nul);
+    ASSERT_TRUE(started);
+    DWORD exitCode = STILL_ACTIVE;
+    if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(info.hProcess, &exitCode);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(exitCode, 0u) << "the probe's tests failed or it did not end";
+
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), 77u);
+    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(1)), std::nullopt) << "the probe's value stayed";
+    EXPECT_EQ(reg::RecentFiles(), std::vector<std::string>{"C:\\users\\own.txt"});
+    EXPECT_TRUE(reg::KeyExistsW(wideKey));
+    EXPECT_FALSE(reg::KeyExists(std::string(reg::kProfileKey) + "\\Probe")) << "the probe's key stayed";
+    reg::DeleteTree(reg::kVendorKey);
+}
+
+// Run by the test above in a program of its own: each test starts without
+// the user's settings, even after one that wrote some.
+TEST(SessionProbe, EachTestStartsWithoutSettings)
+{
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) == 0) {
+        GTEST_SKIP() << "runs only as the probe";
+    }
+    EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), 5);
+    reg::WriteDword(std::string(reg::kProfileKey) + "\\Probe", "x", 1);
+}
+
+TEST(SessionProbe, TheNextTestStartsWithoutThemToo)
+{
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) == 0) {
+        GTEST_SKIP() << "runs only as the probe";
+    }
+    EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), 6);
+}
+
+// A test cannot select a row of another program's window in Holtscan's list:
+// a window command would act on it.
+TEST(OwnWindows, HoltscanRowsOfAnotherProgramAreRefused)
+{
+    WinFixture other;
+    ASSERT_TRUE(other.Start({"title=" + UniqueName("Harness other")}));
+    CountAsForeign(other.process().Id());
+    WinFixture own;
+    ASSERT_TRUE(own.Start({"title=" + UniqueName("Harness own")}));
+    Holtscan app;
+    ASSERT_TRUE(app.Launch());
+    const int otherRow = lv::RowOfWindow(app.List(), other.Window(0));
+    const int ownRow = lv::RowOfWindow(app.List(), own.Window(0));
+    ASSERT_GE(otherRow, 0);
+    ASSERT_GE(ownRow, 0);
+
+    EXPECT_NONFATAL_FAILURE(lv::SelectRows(app.List(), {ownRow, otherRow}), "another program");
+    EXPECT_TRUE(lv::SelectedRows(app.List()).empty()) << "refused, yet selected";
+    EXPECT_NONFATAL_FAILURE(lv::SelectRows(app.List(), {-1}), "refused");
+    EXPECT_TRUE(lv::SelectedRows(app.List()).empty());
+
+    lv::SelectRows(app.List(), {ownRow, app.FrameRow()});
+    EXPECT_EQ(lv::SelectedRows(app.List()).size(), 2u);
+    EXPECT_TRUE(lv::SelectionIsOwn(app.List()));
+    // A selection made another way is caught before a test acts on it.
+    lv::SelectRows(app.List(), {});
+    ASSERT_TRUE(BringToFront(app.Frame()));
+    ClickAt(CenterOf(lv::RowScreenRect(app.List(), otherRow)));
+    ASSERT_TRUE(WaitUntil([&] { return lv::SelectedRows(app.List()) == std::vector<int>{otherRow}; }));
+    bool selectionIsOwn = true;
+    EXPECT_NONFATAL_FAILURE(selectionIsOwn = lv::SelectionIsOwn(app.List()), "another program");
+    EXPECT_FALSE(selectionIsOwn);
+    EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+    EXPECT_TRUE(other.Events("WM_CLOSE").empty());
+}
+
+// Scratch files stay in one folder of the program's own under the system's
+// temp folder, which goes with everything in it.
+TEST(TempFiles, OneFolderUnderTheSystemTempThatIsRemovedWhole)
+{
+    char system[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, system);
+    const std::string own = TempPath();
+    ASSERT_EQ(own.rfind(system, 0), 0u) << own;
+    ASSERT_GT(own.size(), std::string(system).size());
+    EXPECT_EQ(own.back(), '\\');
+    std::string folder;
+    {
+        TempFolder scratch;
+        scratch.File("kept.txt", "x");
+        folder = scratch.Folder("inner");
+    }
+    std::ofstream(own + "left.txt") << "left behind";
+    CreateDirectoryA((own + "sub").c_str(), nullptr);
+    std::ofstream(own + "sub\\deep.txt") << "deeper";
+    RemoveTempPath();
+    for (const char* gone : {"left.txt", "sub\\deep.txt", "sub"}) {
+        EXPECT_EQ(GetFileAttributesA((own + gone).c_str()), INVALID_FILE_ATTRIBUTES) << gone;
+    }
+    // The other program's log, open until the run ends, keeps it otherwise.
+    if (ForeignWindows().empty()) {
+        EXPECT_EQ(GetFileAttributesA(own.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder stayed";
+    }
+    EXPECT_EQ(TempPath(), own) << "the same folder, made again for the tests after";
+    EXPECT_NE(GetFileAttributesA(own.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Only the release test, which builds on the Linux host, runs a Unix program.
 TEST(UnixPrograms, RunFromWineWithTheirExitStatus)
 {
+    if (!GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")) {
+        GTEST_SKIP() << "not under Wine: there are no Unix programs to run";
+    }
     EXPECT_EQ(RunUnixCommand("exit 3"), 3);
-    EXPECT_EQ(RunXdotool("getmouselocation"), 0);
 }
 
 TEST(Processes, QuotedArgumentsArriveUnchanged)

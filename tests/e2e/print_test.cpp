@@ -1,10 +1,15 @@
-// Printing end to end on a real printer: CUPS's PDF queue, which Wine lists
-// as a Windows printer. Each job is found among CUPS-PDF's output by its
-// document's unique name and measured with pdfinfo.
+// Printing end to end on a real printer that writes PDF files: Windows' own
+// "Microsoft Print to PDF", or under Wine CUPS's PDF queue, which Wine lists
+// as a Windows printer. Each job is found among the printer's files by its
+// document's unique name and measured by reading the PDF itself.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "dialog_helpers.h"
@@ -15,6 +20,7 @@
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/screenshot.h"
+#include "support/session.h"
 #include "support/wait.h"
 
 namespace e2e {
@@ -28,11 +34,17 @@ constexpr char kPreviewClass[] = "HoltscanPreview";
 constexpr Duration kPdfTimeout{60000};  // CUPS-PDF runs Ghostscript for each job
 constexpr DWORD kPrintFailedExitCode = 1;
 
-std::string PdfPrinterName()
+// Windows' own PDF printer asks for each job's file name; CUPS-PDF names the
+// file after the document.
+constexpr char kWindowsPdfPrinter[] = "Microsoft Print to PDF";
+constexpr char kCupsPdfPrinter[] = "HoltscanPDF";
+constexpr char kSaveAsCaption[] = "Save Print Output As";
+
+std::string EnvVar(const char* name)
 {
-    char name[256];
-    const DWORD n = GetEnvironmentVariableA("HOLTSCAN_PDF_PRINTER", name, sizeof name);
-    return n > 0 && n < sizeof name ? std::string(name, n) : std::string("HoltscanPDF");
+    char value[MAX_PATH * 2];
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
 }
 
 // The spooler, loaded by name since the tests link no printing library. It
@@ -161,34 +173,23 @@ private:
     std::string m_default;
 };
 
-// What a Linux command printed.
-std::string UnixOutput(const std::string& command)
+// The folder the printer's files come out in: named by HOLTSCAN_PDF_FOLDER
+// (for CUPS-PDF, its "Out" setting), else for Windows' PDF printer one of
+// this run's own, which the test names in each job's Save As dialog.
+std::string PdfFolder(const std::string& printer)
 {
-    const std::string out = "/tmp/" + UniqueName("holtscan-print-out") + ".txt";
-    RunUnixCommand(command + " >'" + out + "'");
-    std::ifstream in(DosPath(out));
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    DeleteFileA(DosPath(out).c_str());
-    return text.str();
-}
-
-// Where CUPS-PDF puts the jobs of this user: its "Out" setting, with the
-// user's name and home put in.
-std::string PdfFolder()
-{
-    static const std::string folder = [] {
-        std::string f = UnixOutput(
-            "o=$(sed -n 's/^Out[[:space:]][[:space:]]*//p' /etc/cups/cups-pdf.conf | tail -n 1); "
-            "USER=$(id -un); HOME=$(getent passwd $USER | cut -d: -f6); "
-            "eval echo ${o:-/var/spool/cups-pdf/$USER}");
-        while (!f.empty() && (f.back() == '\n' || f.back() == '\r')) {
-            f.pop_back();
-        }
-        return f;
-    }();
-    return folder;
+    if (const std::string named = EnvVar("HOLTSCAN_PDF_FOLDER"); !named.empty()) {
+        return DosPath(named);
+    }
+    if (printer == kWindowsPdfPrinter) {
+        static const std::string own = [] {
+            const std::string folder = TempPath() + UniqueName("holtscan-pdf");
+            CreateDirectoryA(folder.c_str(), nullptr);
+            return folder;
+        }();
+        return own;
+    }
+    return {};
 }
 
 struct PdfFacts {
@@ -196,71 +197,82 @@ struct PdfFacts {
     double width{0}, height{0};  // points, as the page is shown
 };
 
-// The PDFs of jobs whose document name starts with stem, as Unix paths.
-std::vector<std::string> PdfsNamed(const std::string& stem)
+// The PDFs in the folder whose names start with stem.
+std::vector<std::string> PdfsNamed(const std::string& folder, const std::string& stem)
 {
     std::vector<std::string> found;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((DosPath(PdfFolder()) + "\\" + stem + "*.pdf").c_str(), &data);
+    HANDLE find = FindFirstFileA((folder + "\\" + stem + "*.pdf").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            found.push_back(PdfFolder() + "/" + data.cFileName);
+            found.push_back(folder + "\\" + data.cFileName);
         } while (FindNextFileA(find, &data));
         FindClose(find);
     }
     return found;
 }
 
-// pdfinfo's page count and first page size; no pages while it cannot read the file.
-PdfFacts Measure(const std::string& unixPath)
+// The page count and first page size of a PDF as its page objects give them:
+// each page is an object of /Type /Page, and its /MediaBox (its own or the
+// page tree's) and /Rotate say how it is shown. No pages while the file is
+// not whole yet (it ends with %%EOF) or keeps its objects compressed.
+PdfFacts MeasurePdf(const std::string& bytes)
 {
     PdfFacts facts;
-    int rotation = 0;
-    std::istringstream info(UnixOutput("pdfinfo '" + unixPath + "'"));
-    for (std::string line; std::getline(info, line);) {
-        if (line.rfind("Pages:", 0) == 0) {
-            facts.pages = std::stoi(line.substr(6));
-        } else if (line.rfind("Page size:", 0) == 0) {
-            std::istringstream size(line.substr(10));
-            std::string by;
-            size >> facts.width >> by >> facts.height;
-        } else if (line.rfind("Page rot:", 0) == 0) {
-            rotation = std::stoi(line.substr(9));
-        }
+    const auto end = bytes.find_last_not_of(" \r\n\t");
+    if (end == std::string::npos || end < 4 || bytes.compare(end - 4, 5, "%%EOF") != 0) {
+        return facts;
+    }
+    static const std::regex page(R"(/Type\s*/Page(?![A-Za-z]))");
+    facts.pages = static_cast<int>(
+        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+    static const std::regex mediaBox(
+        R"(/MediaBox\s*\[\s*([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s*\])");
+    if (std::smatch box; std::regex_search(bytes, box, mediaBox)) {
+        facts.width = std::stod(box[3]) - std::stod(box[1]);
+        facts.height = std::stod(box[4]) - std::stod(box[2]);
     }
     // Landscape comes out as a portrait sheet turned a quarter.
-    if (rotation % 180 != 0) {
+    static const std::regex rotate(R"(/Rotate\s+(-?[0-9]+))");
+    if (std::smatch turn; std::regex_search(bytes, turn, rotate) && std::stoi(turn[1]) % 180 != 0) {
         std::swap(facts.width, facts.height);
     }
     return facts;
 }
 
-// Waits for the one PDF of the job and measures it; it is removed afterwards.
-std::optional<PdfFacts> WaitForPdf(const std::string& stem)
+PdfFacts Measure(const std::string& path)
 {
-    PdfFacts facts;
-    std::vector<std::string> pdfs;
-    const bool done = WaitUntil(
-        [&] {
-            pdfs = PdfsNamed(stem);
-            return pdfs.size() == 1 && (facts = Measure(pdfs[0])).pages > 0;
-        },
-        kPdfTimeout);
-    if (done) {
-        // A second job would have been queued by the time the first came out,
-        // and would have come out too once the queue is empty.
-        WaitUntil([] { return RunUnixCommand("lpstat -o '" + PdfPrinterName() + "' | grep -q .") == 1; });
-        NeverWithin([&] { return PdfsNamed(stem).size() > pdfs.size(); });
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return MeasurePdf(bytes.str());
+}
+
+BOOL CALLBACK FindFileNameBox(HWND child, LPARAM found)
+{
+    if (ClassName(child) == "Edit" && IsWindowVisible(child) && ClassName(GetParent(child)) == "ComboBox") {
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
     }
-    EXPECT_EQ(PdfsNamed(stem).size(), pdfs.size()) << "more than one job came out";
-    for (const auto& pdf : PdfsNamed(stem)) {
-        RunUnixCommand("rm -f '" + pdf + "'");
+    return TRUE;
+}
+
+// Windows' PDF printer asks where to save each job in a dialog of the printing
+// program: the job's file in the PDF folder is typed into its file name box.
+bool NameSaveAs(HWND dialog, const std::string& path)
+{
+    if (WindowTitle(dialog) != kSaveAsCaption) {
+        return false;
     }
-    if (!done) {
-        ADD_FAILURE() << "no PDF named " << stem << "* in " << PdfFolder();
-        return std::nullopt;
+    // The file name box is the shown edit field of a combo box.
+    HWND edit = nullptr;
+    EnumChildWindows(dialog, FindFileNameBox, reinterpret_cast<LPARAM>(&edit));
+    if (!edit) {
+        ADD_FAILURE() << "the Save As dialog has no file name box";
+        return false;
     }
-    return facts;
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    return true;
 }
 
 // Brings a dialog up by key or command and waits for it.
@@ -275,21 +287,33 @@ class Print : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_printer = PdfPrinterName();
-        bool listed = false;
+        // A printer named for the run must be there; otherwise one that Windows
+        // or this machine has, and the test is skipped where there is none.
+        const std::string named = EnvVar("HOLTSCAN_PDF_PRINTER");
         for (const auto& p : Spooler::Get().Printers()) {
-            listed = listed || p.name == m_printer;
-            if (p.name == m_printer) {
+            if (named.empty()
+                    ? p.name == kWindowsPdfPrinter || (m_printer.empty() && p.name == kCupsPdfPrinter)
+                    : p.name == named) {
+                m_printer = p.name;
                 m_info = p;
             }
         }
-        ASSERT_TRUE(listed) << "Wine lists no printer " << m_printer
-                            << ": tools/pdf-printer.sh must run before the first Wine program";
+        if (!named.empty()) {
+            ASSERT_EQ(m_printer, named)
+                << "no printer " << named << ": tools/pdf-printer.sh must run before the first Wine program";
+        }
+        if (m_printer.empty()) {
+            GTEST_SKIP() << "no PDF printer (" << kWindowsPdfPrinter << " or " << kCupsPdfPrinter << ")";
+        }
+        m_folder = PdfFolder(m_printer);
+        if (m_folder.empty()) {
+            GTEST_SKIP() << "HOLTSCAN_PDF_FOLDER does not say where " << m_printer << " puts its files";
+        }
+        m_asksForFile = m_printer == kWindowsPdfPrinter;
         m_oldDefault = Spooler::Get().Default();
         if (m_oldDefault != m_printer) {
             ASSERT_TRUE(Spooler::Get().SetDefault(m_printer));
         }
-        ASSERT_FALSE(PdfFolder().empty());
         // Document names that no earlier run has used, whatever the process numbers.
         m_stem = UniqueName("holtscan-job") + "-" + std::to_string(GetTickCount());
     }
@@ -302,20 +326,116 @@ protected:
             Spooler::Get().SetDefault(m_oldDefault);
         }
     }
-    // A file whose name becomes the job's document name.
+    // A file whose name becomes the job's document name; the job is taken to
+    // be asked for from now on.
     std::string JobFile(const std::string& tag)
     {
+        m_asked[tag] = std::chrono::steady_clock::now();
         return m_temp.File(m_stem + "-" + tag + ".txt", "printed by name only\r\n");
     }
     std::string Stem(const std::string& tag) const { return m_stem + "-" + tag; }
+    std::string PdfPath(const std::string& tag) const { return m_folder + "\\" + Stem(tag) + ".pdf"; }
+    std::vector<std::string> Pdfs(const std::string& tag) const { return PdfsNamed(m_folder, Stem(tag)); }
+
+    // A print from the command line; a printer's question where to save is
+    // answered with the job's file and is not one of the program's messages.
+    WindowlessRun PrintToEnd(const std::vector<std::string>& args, const std::string& tag)
+    {
+        std::vector<std::string> questions;
+        WindowlessRun run = RunToEnd(args, [&](HWND box) {
+            if (m_asksForFile && NameSaveAs(box, PdfPath(tag))) {
+                questions.push_back(DialogText(box));
+            }
+        });
+        for (const auto& q : questions) {
+            if (auto at = std::find(run.messages.begin(), run.messages.end(), q); at != run.messages.end()) {
+                run.messages.erase(at);
+            }
+        }
+        return run;
+    }
+
+    // Waits for the one PDF of the job and measures it; it is removed
+    // afterwards. A printer that asks where to save is answered first, in the
+    // dialog the program `asking` shows.
+    std::optional<PdfFacts> WaitForPdf(const std::string& tag, DWORD asking = 0)
+    {
+        if (m_asksForFile && asking) {
+            HWND saveAs = WaitForShown(asking, kSaveAsCaption);
+            if (!saveAs || !NameSaveAs(saveAs, PdfPath(tag)) || !DismissWithEnter(saveAs)) {
+                return std::nullopt;
+            }
+        }
+        PdfFacts facts;
+        std::vector<std::string> pdfs;
+        const bool done = WaitUntil(
+            [&] {
+                pdfs = Pdfs(tag);
+                return pdfs.size() == 1 && (facts = Measure(pdfs[0])).pages > 0;
+            },
+            kPdfTimeout);
+        if (done) {
+            // A second job would come out at most as long after the first as the
+            // first took: the printer works its queue one job after another.
+            const auto took =
+                std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - m_asked[tag]);
+            NeverWithin([&] { return Pdfs(tag).size() > pdfs.size(); }, std::max(took, kNothingMoreBound));
+        }
+        EXPECT_EQ(Pdfs(tag).size(), pdfs.size()) << "more than one job came out";
+        for (const auto& pdf : Pdfs(tag)) {
+            DeleteFileA(pdf.c_str());
+        }
+        if (!done) {
+            ADD_FAILURE() << "no PDF named " << Stem(tag) << "* in " << m_folder;
+            return std::nullopt;
+        }
+        return facts;
+    }
 
     reg::CleanProfile m_profile;
     TempFolder m_temp;
     std::string m_printer;
     Spooler::Printer m_info;
+    std::string m_folder;
+    bool m_asksForFile{false};
     std::string m_oldDefault;
     std::string m_stem;
+    std::map<std::string, std::chrono::steady_clock::time_point> m_asked;
 };
+
+// The page count and size as the printer's PDFs give them, without a PDF
+// reader: page objects counted (not the page tree), the first page's box, a
+// turned page, and a file still being written.
+TEST(PdfFacts, PagesAndSizeFromThePageObjects)
+{
+    const std::string tree = "1 0 obj<</Type/Pages/Kids[2 0 R]/Count 1>>endobj\n";
+    const std::string a4 = "2 0 obj<</Type/Page/MediaBox [0 0 595 842]/Parent 1 0 R>>endobj\n";
+    const std::string turned = "2 0 obj<</Type /Page /MediaBox[0 0 595 842] /Rotate 90>>endobj\n";
+    const std::string letter = "3 0 obj<</Type /Page/MediaBox [ 0 0 612.5 792 ]>>endobj\n";
+    const std::string end = "trailer<</Root 9 0 R>>\nstartxref\n0\n%%EOF\n";
+    const struct {
+        const char* name;
+        std::string pdf;
+        int pages;
+        double width, height;
+    } cases[] = {
+        {"one portrait page", "%PDF-1.7\n" + tree + a4 + end, 1, 595, 842},
+        {"a page turned a quarter", "%PDF-1.7\n" + tree + turned + end, 1, 842, 595},
+        {"two pages, the first's size", "%PDF-1.7\n" + tree + a4 + letter + end, 2, 595, 842},
+        {"end line without a line feed", "%PDF-1.7\n" + tree + a4 + "%%EOF", 1, 595, 842},
+        {"still being written", "%PDF-1.7\n" + tree + a4, 0, 0, 0},
+        {"empty", "", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PdfFacts facts = MeasurePdf(c.pdf);
+        EXPECT_EQ(facts.pages, c.pages);
+        if (c.pages > 0) {
+            EXPECT_DOUBLE_EQ(facts.width, c.width);
+            EXPECT_DOUBLE_EQ(facts.height, c.height);
+        }
+    }
+}
 
 TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
 {
@@ -330,11 +450,11 @@ TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
         SCOPED_TRACE(c.tag);
         std::vector<std::string> args{JobFile(c.tag)};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
-        const WindowlessRun run = RunToEnd(args);
+        const WindowlessRun run = PrintToEnd(args, c.tag);
         EXPECT_TRUE(run.messages.empty()) << run.messages.front();
         EXPECT_FALSE(run.frameShown);
         EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
-        const auto pdf = WaitForPdf(Stem(c.tag));
+        const auto pdf = WaitForPdf(c.tag);
         ASSERT_TRUE(pdf.has_value());
         EXPECT_EQ(pdf->pages, 1);
         EXPECT_GT(pdf->height, pdf->width) << "the default settings print portrait";
@@ -365,7 +485,7 @@ TEST_F(Print, CommandLinePrintThatCannotBeDoneSaysSoAndEndsWithAFailure)
         EXPECT_FALSE(run.frameShown);
         EXPECT_EQ(run.exitCode, std::optional<DWORD>(kPrintFailedExitCode));
     }
-    EXPECT_TRUE(PdfsNamed(Stem("nowhere")).empty());
+    EXPECT_TRUE(Pdfs("nowhere").empty());
 }
 
 TEST_F(Print, CtrlPShowsThePrintDialogAndPrintsOnePage)
@@ -380,7 +500,7 @@ TEST_F(Print, CtrlPShowsThePrintDialogAndPrintsOnePage)
     Pause(Duration(300));
     SaveScreenshot("print-dialog", dialog);
     ASSERT_TRUE(DismissWithEnter(dialog));
-    const auto pdf = WaitForPdf(Stem("dialog"));
+    const auto pdf = WaitForPdf("dialog", app.process().Id());
     ASSERT_TRUE(pdf.has_value());
     EXPECT_EQ(pdf->pages, 1);
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
@@ -403,7 +523,7 @@ TEST_F(Print, PrintSetupChoiceIsUsedByTheNextDirectPrint)
     ASSERT_TRUE(DismissWithEnter(setup));
 
     PostMessageA(app.Frame(), WM_COMMAND, kPrintDirect, 0);
-    const auto pdf = WaitForPdf(Stem("setup"));
+    const auto pdf = WaitForPdf("setup", app.process().Id());
     ASSERT_TRUE(pdf.has_value());
     EXPECT_EQ(pdf->pages, 1);
     EXPECT_GT(pdf->width, pdf->height) << "the direct print ignored the choice of Print Setup";
@@ -504,6 +624,9 @@ TEST_F(Print, PreviewShowsAnEmptyPageUntilItIsLeft)
 // own box and the program carries on; printing from the command line ends.
 TEST_F(Print, WithoutAPrinterEachCommandSaysSo)
 {
+    if (!UnderWine()) {
+        GTEST_SKIP() << "it would delete this computer's printers; it runs in a Wine prefix of its own";
+    }
     const std::string file = JobFile("none");
     NoPrinters none;
     ASSERT_TRUE(Spooler::Get().Printers().empty());

@@ -117,14 +117,14 @@ TEST_F(Startup, CaptionsAndRecentFilesFromTheDialogAndTheCommandLine)
         EXPECT_TRUE(reg::KeyExists(reg::kProfileKey)) << "the profile key is made at the first read";
 
         // Every fill starts from an empty list, so a selection going away shows the refill.
-        lv::SelectRows(app.List(), {0});
+        lv::SelectRows(app.List(), {app.FrameRow()});
         ASSERT_TRUE(BringToFront(app.Frame()));
         PressKey('N', {VK_CONTROL});
         EXPECT_TRUE(WaitForCaption(app.Frame(), "Untitled - Holtscan")) << WindowTitle(app.Frame());
         EXPECT_TRUE(lv::SelectedRows(app.List()).empty()) << "New did not refill the list";
         EXPECT_EQ(FindDialog(app.process().Id()), nullptr) << "New never asks anything";
 
-        lv::SelectRows(app.List(), {0});
+        lv::SelectRows(app.List(), {app.FrameRow()});
         PressKey('O', {VK_CONTROL});
         HWND open = WaitForDialog(app.process().Id(), "Open");
         ASSERT_NE(open, nullptr) << "Ctrl+O shows no Open dialog";

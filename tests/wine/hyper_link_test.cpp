@@ -15,6 +15,7 @@
 
 #include "link_fixture.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/wait.h"
 
 namespace {
@@ -335,9 +336,7 @@ TEST_F(HyperLink, HoverAndCaptureEndTogether)
 // Clicks and keys on a link to the command recorder, which the shell starts.
 TEST_F(HyperLink, ClickOrSpaceFollowsTheLink)
 {
-    char temp[MAX_PATH] = "";
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::string log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+    const std::string log = e2e::TempPath() + e2e::UniqueName("holtscan-recorder") + ".log";
     ::SetEnvironmentVariableA(linktest::kRecorderLogVariable, log.c_str());
     const std::string recorder = linktest::RecorderPath();
 
@@ -413,7 +412,11 @@ TEST_F(HyperLink, FailureShowsTheErrorAndLeavesTheState)
 {
     linktest::HandlerLock lock;
     ASSERT_TRUE(lock.Owned());
-    ASSERT_FALSE(linktest::DefaultValue(HKEY_CLASSES_ROOT, ".htm")) << "the prefix has a .htm class";
+    // ".htm" points at a class with no open command, so that the fallback has
+    // nothing to start either (a computer's own browser least of all).
+    linktest::SavedClassKey savedHtm{".htm"};
+    ASSERT_TRUE(
+        linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", e2e::UniqueName("holtscan-test-nocommand")));
     auto link = MakeLink("unhandled", HLO_DEFAULT, linktest::kUnhandledTarget);
     link->SetFocus();
 

@@ -14,6 +14,7 @@
 
 #include "about/link_opener.h"
 #include "link_fixture.h"
+#include "support/session.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ TEST_F(LinkFaults, LongTargetsReachALongCommandWhole)
 
 TEST_F(LinkFaults, OnlyWinesShellIsNotGivenALongTarget)
 {
-    EXPECT_EQ(CurrentShellHost(), ShellHost::Wine) << "ntdll exports wine_get_version under Wine";
+    EXPECT_EQ(CurrentShellHost(), e2e::UnderWine() ? ShellHost::Wine : ShellHost::Windows)
+        << "ntdll exports wine_get_version under Wine only";
 
     // Too long for the opener to give Wine's shell, short enough for Wine's
     // shell to answer; no program takes it and ".htm" has no command.
@@ -121,8 +123,9 @@ TEST_F(LinkFaults, TargetsNoProgramTakesFailWithACode)
 {
     // Wine's shell is not given a target this long (it overruns a buffer
     // on it); without a registered command its refusal is the result.
+    // Windows' shell is asked, and answers that nothing takes it.
     const std::string target = std::string(kUnhandledTarget) + "/" + std::string(2000, 'n');
-    EXPECT_EQ(OpenTarget(target.c_str(), SW_SHOWNORMAL), SE_ERR_FNF);
+    EXPECT_EQ(OpenTarget(target.c_str(), SW_SHOWNORMAL), e2e::UnderWine() ? SE_ERR_FNF : SE_ERR_NOASSOC);
     EXPECT_TRUE(Recorded().empty());
 
     // A command line holds at most 32,767 characters; the launcher says no

@@ -12,10 +12,11 @@
 
 #include "fixtures/link_handlers.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace linktest {
 
-// The recorder program among the test programs, which logs its command lines.
+// The recorder program with the other helper programs, which logs its command lines.
 inline std::string RecorderPath()
 {
     return e2e::BinPath("command_recorder.exe");
@@ -29,9 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_lock.Owned());
-        char temp[MAX_PATH] = "";
-        ::GetTempPathA(MAX_PATH, temp);
-        m_log = std::string(temp) + e2e::UniqueName("holtscan-recorder") + ".log";
+        m_log = e2e::TempPath() + e2e::UniqueName("holtscan-recorder") + ".log";
         ::SetEnvironmentVariableA(kRecorderLogVariable, m_log.c_str());
     }
     void TearDown() override

@@ -213,6 +213,9 @@ private:
     std::thread m_thread;
 };
 
+// Set when the printer below was made by this run, which removes it again.
+bool g_addedFilePrinter = false;
+
 // A printer on the port "FILE:", with the driver of the first one Wine
 // lists (the test setup gives it CUPS's PDF printer).
 bool AddFilePrinter()
@@ -239,7 +242,22 @@ bool AddFilePrinter()
     HANDLE printer = ::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
     if (printer)
         ::ClosePrinter(printer);
+    g_addedFilePrinter = printer != nullptr;
     return printer != nullptr;
+}
+
+// The computer keeps no printer of ours once the tests are over.
+void RemoveFilePrinter()
+{
+    if (!g_addedFilePrinter)
+        return;
+    PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    if (::OpenPrinterA(const_cast<char*>(kFilePrinter), &printer, &access)) {
+        ::DeletePrinter(printer);
+        ::ClosePrinter(printer);
+    }
+    g_addedFilePrinter = false;
 }
 
 std::string TempFile(const char* name)
@@ -265,6 +283,7 @@ protected:
         if (g_app.m_pMainWnd)
             g_app.m_pMainWnd->DestroyWindow();
         DropQuit();
+        RemoveFilePrinter();
     }
     void SetUp() override
     {

@@ -44,6 +44,11 @@ bool Holtscan::Launch(const std::vector<std::string>& args)
     return true;
 }
 
+int Holtscan::FrameRow() const
+{
+    return lv::RowOfWindow(m_list, m_frame);
+}
+
 HWND Holtscan::Toolbar() const
 {
     return FindChildByClass(m_frame, "ToolbarWindow32");
@@ -62,7 +67,8 @@ std::optional<DWORD> Holtscan::Close(Duration timeout)
 
 bool Holtscan::RefreshWithF5()
 {
-    lv::SelectRows(m_list, {0});
+    // Its own frame's row: every list holds it, and it is the test's own window.
+    lv::SelectRows(m_list, {FrameRow()});
     if (lv::SelectedRows(m_list).empty()) {
         ADD_FAILURE() << "cannot select a row to see the refill by";
         return false;

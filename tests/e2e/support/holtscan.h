@@ -30,6 +30,8 @@ public:
     HWND Frame() const { return m_frame; }
     HWND List() const { return m_list; }
     HWND Toolbar() const;
+    // The list's row of the main window itself: on any desktop a row the test may select.
+    int FrameRow() const;
     HWND StatusBar() const;
     Process& process() { return m_process; }
 

@@ -1,7 +1,6 @@
 // SendInput wrappers; Wine feeds these into the same queue as real hardware input.
 #include "support/input.h"
 
-#include "support/process.h"
 #include "support/retries.h"
 #include "support/wait.h"
 
@@ -56,6 +55,27 @@ void SendMouse(DWORD flags, POINT screen)
     Pause(kInputGap);
 }
 
+// SetForegroundWindow refuses, returning FALSE, a process that the rules
+// under SetForegroundWindow do not let take the foreground; a thread attached
+// to the foreground thread's input shares its input state, which they allow.
+// A request that was granted may still take effect a moment later: the
+// caller waits for it.
+void AskForForeground(HWND hwnd)
+{
+    if (SetForegroundWindow(hwnd)) {
+        return;
+    }
+    const HWND current = GetForegroundWindow();
+    const DWORD foregroundThread = current ? GetWindowThreadProcessId(current, nullptr) : 0;
+    const DWORD ownThread = GetCurrentThreadId();
+    if (foregroundThread == 0 || foregroundThread == ownThread ||
+        !AttachThreadInput(ownThread, foregroundThread, TRUE)) {
+        return;
+    }
+    SetForegroundWindow(hwnd);
+    AttachThreadInput(ownThread, foregroundThread, FALSE);
+}
+
 }  // namespace
 
 bool BringToFront(HWND hwnd)
@@ -65,7 +85,7 @@ bool BringToFront(HWND hwnd)
         if (GetForegroundWindow() == hwnd) {
             return true;
         }
-        SetForegroundWindow(hwnd);
+        AskForForeground(hwnd);
         ++asked;
         return GetForegroundWindow() == hwnd;
     });
@@ -128,11 +148,6 @@ void DragMouse(POINT from, POINT to, MouseButton button)
 POINT CenterOf(const RECT& rect)
 {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-std::optional<int> RunXdotool(const std::string& arguments)
-{
-    return RunUnixCommand("/usr/bin/xdotool " + arguments);
 }
 
 }  // namespace e2e

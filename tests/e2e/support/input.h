@@ -10,7 +10,9 @@
 namespace e2e {
 
 // Makes the window the foreground window and waits until it is, asking again
-// while it is not (counted as a retry); false if it never became so.
+// while it is not (counted as a retry); false if it never became so. Where
+// the system refuses the request, it is made again with this thread's input
+// attached to the foreground thread's.
 bool BringToFront(HWND hwnd);
 
 // Presses the modifiers in order, taps the key, releases the modifiers in reverse order.
@@ -29,8 +31,5 @@ void PressLeftButton(POINT screen, bool down);
 void DragMouse(POINT from, POINT to, MouseButton button = MouseButton::Left);
 
 POINT CenterOf(const RECT& rect);
-
-// Runs /usr/bin/xdotool with the arguments on the X display Wine draws on; its exit status.
-std::optional<int> RunXdotool(const std::string& arguments);
 
 }  // namespace e2e

@@ -3,7 +3,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "support/desktop.h"
+#include "support/holtscan.h"
 #include "support/remote.h"
+#include "support/session.h"
 
 namespace e2e::lv {
 
@@ -61,6 +68,17 @@ LPARAM ItemDataVia(RemoteMemory& memory, HWND list, int row)
         return 0;
     }
     return memory.ReadValue<LVITEMA>().lParam;
+}
+
+// The windows Holtscan's list stands for in these rows.
+std::vector<HWND> WindowsOfRows(HWND list, const std::vector<int>& rows)
+{
+    RemoteMemory memory(list, sizeof(LVITEMA));
+    std::vector<HWND> windows;
+    for (int row : rows) {
+        windows.push_back(reinterpret_cast<HWND>(ItemDataVia(memory, list, row)));
+    }
+    return windows;
 }
 
 RECT ToScreen(HWND window, RECT rect)
@@ -200,8 +218,47 @@ std::vector<int> SelectedRows(HWND list)
     }
 }
 
+bool IsWindowList(HWND list)
+{
+    return ClassName(GetAncestor(list, GA_ROOT)) == kFrameClass;
+}
+
+bool SelectionIsOwn(HWND list)
+{
+    if (!IsWindowList(list)) {
+        return true;
+    }
+    const std::string foreign = FirstForeign(WindowsOfRows(list, SelectedRows(list)));
+    EXPECT_TRUE(foreign.empty()) << "the selection holds " << foreign
+                                 << ", a window of another program, which no test may act on";
+    return foreign.empty();
+}
+
+int RowOfWindow(HWND list, HWND window)
+{
+    const auto data = AllItemData(list);
+    for (size_t row = 0; row < data.size(); ++row) {
+        if (reinterpret_cast<HWND>(data[row]) == window) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
 void SelectRows(HWND list, const std::vector<int>& rows)
 {
+    if (IsWindowList(list)) {
+        if (std::any_of(rows.begin(), rows.end(), [](int row) { return row < 0; })) {
+            // Row -1 would select every row.
+            ADD_FAILURE() << "refused to select a row before the first";
+            return;
+        }
+        if (const std::string foreign = FirstForeign(WindowsOfRows(list, rows)); !foreign.empty()) {
+            ADD_FAILURE() << "refused to select row of " << foreign
+                          << ": a window of another program, which no test may act on";
+            return;
+        }
+    }
     RemoteMemory memory(list, sizeof(LVITEMA));
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;
@@ -234,6 +291,11 @@ void FocusRow(HWND list, int row)
 int TopRow(HWND list)
 {
     return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+}
+
+void ShowRow(HWND list, int row)
+{
+    SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
 HWND Header(HWND list)

@@ -35,8 +35,21 @@ int FocusedRow(HWND list);
 void FocusRow(HWND list, int row);
 // The first row shown at the top of the list (LVM_GETTOPINDEX).
 int TopRow(HWND list);
-// Leaves exactly these rows selected.
+// Scrolls the list so that the row is shown whole, before a click on it: on a
+// desktop with many windows a test's own row may lie below the visible ones.
+void ShowRow(HWND list, int row);
+// Leaves exactly these rows selected. In Holtscan's window list it selects
+// nothing and fails the test when a row stands for a window the test did not
+// make: a window command would act on the user's window.
 void SelectRows(HWND list, const std::vector<int>& rows);
+// True when Holtscan's window list has no row of another program's window
+// selected (a selection made by clicks or keys); fails the test otherwise.
+// Other lists: always true.
+bool SelectionIsOwn(HWND list);
+// True for the list of Holtscan's main window, whose item data are windows.
+bool IsWindowList(HWND list);
+// The row whose item data is that window, or -1.
+int RowOfWindow(HWND list, HWND window);
 
 HWND Header(HWND list);
 // A header item's rectangle in screen coordinates, by column index.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <utility>
 
+#include "support/session.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -89,7 +90,7 @@ std::string ArtifactsDir()
 {
     std::string dir = DosPath(EnvVar("HOLTSCAN_ARTIFACTS"));
     if (dir.empty()) {
-        dir = ParentFolder(BinDir()) + "\\artifacts";
+        dir = BinDir() + "\\artifacts";
     }
     CreateDirectoryA(dir.c_str(), nullptr);
     return dir;
@@ -204,6 +205,7 @@ bool Process::Start(const std::string& exePath, const std::vector<std::string>& 
     CloseHandle(info.hThread);
     m_process = info.hProcess;
     m_id = info.dwProcessId;
+    CountAsOwn(m_id);
     // Lets the new program's first window come up before anyone looks for it.
     WaitForInputIdle(m_process, 5000);
     return true;

@@ -16,7 +16,7 @@ std::string BinDir();
 // A program in that folder; Holtscan.exe is the build named by HOLTSCAN_EXE
 // when that is set (the checked one).
 std::string BinPath(const std::string& exeName);
-// The folder for screenshots (HOLTSCAN_ARTIFACTS, else "artifacts" beside the bin folder); created.
+// The folder for screenshots (HOLTSCAN_ARTIFACTS, else "artifacts" in the bin folder); created.
 std::string ArtifactsDir();
 // Turns a Unix path (as CTest passes them) into one a Win32 program can open.
 std::string DosPath(const std::string& path);
@@ -57,7 +57,8 @@ private:
     DWORD m_id{0};
 };
 
-// Runs a Linux program (such as /usr/bin/xdotool) from this Win32 process. Wine starts
+// Runs a Linux program from this Win32 process: only the release test, which
+// builds the release on the Linux host, needs one. Wine starts
 // it detached, without a handle to wait on, so the command reports its exit status
 // through a file; the status, or nothing if it did not finish in time.
 std::optional<int> RunUnixCommand(const std::string& shellCommand, Duration timeout = kDefaultTimeout);

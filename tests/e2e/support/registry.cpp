@@ -176,6 +176,11 @@ void DeleteTree(const std::string& key)
     DeleteBelow(HKEY_CURRENT_USER, Wide(key));
 }
 
+void DeleteTreeW(const std::wstring& key)
+{
+    DeleteBelow(HKEY_CURRENT_USER, key);
+}
+
 std::wstring Wide(const std::string& text)
 {
     const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);

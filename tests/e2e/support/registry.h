@@ -32,6 +32,7 @@ void DeleteValue(const std::string& key, const std::string& name);
 std::vector<std::string> ValueNames(const std::string& key);
 // Removes the key with everything below it; nothing happens if it does not exist.
 void DeleteTree(const std::string& key);
+void DeleteTreeW(const std::wstring& key);
 
 // Keys by their UTF-16 names, which the ANSI code page may not hold.
 std::wstring Wide(const std::string& text);

@@ -9,11 +9,69 @@
 
 namespace e2e {
 
-std::string TempPath()
+namespace {
+
+std::string SystemTempPath()
 {
     char path[MAX_PATH] = "";
     const DWORD n = GetTempPathA(sizeof path, path);
     return std::string(path, n < sizeof path ? n : 0);
+}
+
+bool g_made = false;
+
+// Named once for the program; made again if it was removed.
+const std::string& RunFolder()
+{
+    static const std::string folder = SystemTempPath() + UniqueName("holtscan-tests") + "\\";
+    if (!g_made) {
+        g_made = CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+        if (!g_made) {
+            ADD_FAILURE() << "cannot make " << folder;
+        }
+    }
+    return folder;
+}
+
+// Best effort: a file another program still holds stays.
+void RemoveBelow(const std::string& folder)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = data.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            const std::string path = folder + "\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveBelow(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+std::string TempPath()
+{
+    return RunFolder();
+}
+
+void RemoveTempPath()
+{
+    if (g_made) {
+        std::string folder = RunFolder();
+        folder.pop_back();
+        RemoveBelow(folder);
+        g_made = false;
+    }
 }
 
 TempFolder::TempFolder() : m_path(TempPath() + UniqueName("holtscan-e2e"))

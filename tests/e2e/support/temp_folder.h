@@ -8,8 +8,12 @@
 
 namespace e2e {
 
-// The system's temp folder, ending in a backslash.
+// This test program's own folder under the system's temp folder (GetTempPathA),
+// made at the first call and removed with everything in it when the program
+// ends; ends in a backslash.
 std::string TempPath();
+// Removes that folder now, if it was made.
+void RemoveTempPath();
 
 // A folder of this test's own under the temp folder, removed with what it
 // made in it when the object goes.
