@@ -15,10 +15,11 @@
 
 namespace linktest {
 
-// The recorder program beside the tests, which logs its command lines.
+// The recorder program among the test programs (HOLTSCAN_BIN), which logs
+// its command lines.
 inline std::string RecorderPath()
 {
-    return e2e::DosPath(HOLTSCAN_BIN_DIR) + "\\command_recorder.exe";
+    return e2e::BinPath("command_recorder.exe");
 }
 
 class LinkTest : public testing::Test {
