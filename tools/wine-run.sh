@@ -16,6 +16,17 @@
 #                           prints for what a test does, not counted
 #   HOLTSCAN_WINE_TEMPLATE  the template (default build/cross/wine/template)
 #   HOLTSCAN_KEEP_PREFIX=1  keep the copy for a look afterwards
+#
+# A test of the kit (build/cross/kit/tests.txt) runs from the kit, as on
+# Windows: the kit on C: of the prefix, no drive that reaches the Linux
+# file system, HOLTSCAN_BIN, HOLTSCAN_EXE and HOLTSCAN_ARTIFACTS in its
+# terms, and beside it another program's titled windows (shown, minimized,
+# hidden), which no test may touch: a test that minimizes, shows, hides or
+# closes one of them fails. Screenshots are copied back to the Linux
+# artifacts folder. Tests named in build/cross/kit-needs-linux.txt still
+# run from the build tree with the Z: drive.
+#
+#   wine-run.sh --kit PROGRAM ARGS...   runs PROGRAM (cmd, say) in the kit's top folder
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
@@ -31,10 +42,51 @@ export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 
 bash "$here/wine-template.sh" "$template" || exit 1
 
+kit=${HOLTSCAN_KIT_DIR:-$(dirname "$(dirname "$template")")/kit}
+kit_mode=""
+if [ "${1:-}" = "--kit" ]; then
+  shift
+  kit_mode=top
+elif [ -f "$kit/tests.txt" ]; then
+  program=$(basename "$1")
+  if tr -d '\r' <"$kit/tests.txt" | awk -v p="$program" '$3 == p { found = 1 } END { exit !found }' &&
+    ! grep -qx "${program%.exe}" "$(dirname "$kit")/kit-needs-linux.txt" 2>/dev/null; then
+    kit_mode=bin
+  fi
+fi
+
 mkdir -p "$runs"
 run=$(mktemp -d "$runs/$(basename "${1%.exe}").XXXXXX") || exit 1
 wine_prefix_copy "$template" "$run/prefix" || exit 1
 export WINEPREFIX="$run/prefix"
+
+kit_c="$WINEPREFIX/drive_c/holtscan-tests"
+kit_dos='C:\holtscan-tests'
+if [ -n "$kit_mode" ]; then
+  # The programs are only read: links, as for the prefix's DLLs.
+  cp -al "$kit" "$kit_c" || exit 1
+  mkdir -p "$kit_c/artifacts"
+  for drive in "$WINEPREFIX"/dosdevices/*; do
+    case $(basename "$drive") in
+    c:) ;;
+    ?: | ?::) rm -f "$drive" ;;
+    esac
+  done
+  build_bin=${HOLTSCAN_BIN:-}
+  export HOLTSCAN_BIN="$kit_dos\\bin"
+  if [ -n "${HOLTSCAN_EXE:-}" ] && [ -n "$build_bin" ]; then
+    rel=${HOLTSCAN_EXE#"$build_bin"/}
+    export HOLTSCAN_EXE="$kit_dos\\bin\\${rel//\//\\}"
+  fi
+  artifacts_out=${HOLTSCAN_ARTIFACTS:-$(dirname "$kit")/artifacts}
+  export HOLTSCAN_ARTIFACTS="$kit_dos\\artifacts"
+  if [ "$kit_mode" = bin ]; then
+    set -- "$kit_dos\\bin\\$(basename "$1")" "${@:2}"
+    cd "$kit_c/bin" || exit 1
+  else
+    cd "$kit_c" || exit 1
+  fi
+fi
 
 # Ends every Wine process of the prefix, and so its server.
 end_wine() {
@@ -62,6 +114,17 @@ echo "$HOLTSCAN_XVFB_PID" >"$run/xvfb.pid"
 wine_desktop_up
 xvfb_ours_running || { echo "wine-run: the test's X server ended before the test began" >&2; exit 1; }
 
+bystander_log="$WINEPREFIX/drive_c/bystander.log"
+if [ -n "$kit_mode" ]; then
+  wine "$kit_dos\\bin\\winfixture.exe" --log 'C:\bystander.log' "title=Bystander notes" \
+    "title=Bystander mail;minimized" "title=Bystander tray;hidden" </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 1 300); do
+    grep -q ' READY ' "$bystander_log" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q ' READY ' "$bystander_log" 2>/dev/null || { echo "wine-run: the bystander's windows did not come up" >&2; exit 1; }
+fi
+
 # Wine's stderr is passed through as it comes and kept for the check.
 exec {err}> >(tee "$run/stderr" >&2)
 tee_pid=$!
@@ -71,6 +134,19 @@ exec {err}>&-
 wait "$pid"
 status=$?
 pid=""
+if [ -n "$kit_mode" ]; then
+  touched=$(sed '1,/ READY /d' "$bystander_log")
+  if [ -n "$touched" ]; then
+    # Tagged as GoogleTest tags a failure, so that the tests' fail pattern sees it.
+    echo "[  FAILED  ] wine-run: the test acted on another program's windows:" >&2
+    printf '%s\n' "$touched" >&2
+    [ "$status" = 0 ] && status=1
+  fi
+  if [ -n "$(ls -A "$kit_c/artifacts")" ]; then
+    mkdir -p "$artifacts_out"
+    cp -r "$kit_c/artifacts/." "$artifacts_out/"
+  fi
+fi
 # The tee ends once no process holds the pipe: programs the test started
 # and left running hold it too.
 end_wine
