@@ -66,6 +66,16 @@ std::vector<std::string_view> Words(std::string_view line)
     return words;
 }
 
+std::string PlaceBin(std::string_view text, const std::string& binDir)
+{
+    std::string placed(text);
+    for (size_t at = placed.find("{bin}"); at != std::string::npos; at = placed.find("{bin}", at)) {
+        placed.replace(at, 5, binDir);
+        at += binDir.size();
+    }
+    return placed;
+}
+
 }  // namespace
 
 Outcome JudgeRun(std::string_view output, unsigned long exitCode)
@@ -160,18 +170,21 @@ bool ParseTestList(std::string_view text, const std::string& binDir, std::vector
             return fail("the time-out \"" + seconds + "\" is not a number of seconds");
         }
         test.timeoutSeconds = static_cast<int>(timeout);
-        test.program = words[2];
-        for (size_t i = 3; i < words.size(); ++i) {
+        size_t i = 2;
+        for (; i < words.size() && words[i].find('=') != std::string_view::npos; ++i) {
             const size_t equals = words[i].find('=');
-            if (equals == std::string_view::npos || equals == 0) {
+            if (equals == 0) {
                 return fail("expected VAR=VALUE, not \"" + std::string(words[i]) + "\"");
             }
-            std::string value(words[i].substr(equals + 1));
-            for (size_t at = value.find("{bin}"); at != std::string::npos; at = value.find("{bin}", at)) {
-                value.replace(at, 5, binDir);
-                at += binDir.size();
-            }
-            test.environment.emplace_back(std::string(words[i].substr(0, equals)), value);
+            test.environment.emplace_back(std::string(words[i].substr(0, equals)),
+                                          PlaceBin(words[i].substr(equals + 1), binDir));
+        }
+        if (i == words.size()) {
+            return fail("no program");
+        }
+        test.program = words[i];
+        for (++i; i < words.size(); ++i) {
+            test.arguments.push_back(PlaceBin(words[i], binDir));
         }
         tests.push_back(std::move(test));
     }

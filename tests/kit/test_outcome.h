@@ -25,13 +25,14 @@ Outcome JudgeRun(std::string_view output, unsigned long exitCode);
 struct ListedTest {
     std::string name;
     int timeoutSeconds{0};
-    std::string program;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::string program;
+    std::vector<std::string> arguments;
 };
 
-// Reads the kit's list: one test a line, "NAME SECONDS PROGRAM [VAR=VALUE]...",
-// blank lines and lines starting with # ignored. "{bin}" in a value is
-// replaced by binDir. False, with the line named in error, on a line it
+// Reads the kit's list: one test a line, "NAME SECONDS [VAR=VALUE]... PROGRAM
+// [ARGUMENT]...", blank lines and lines starting with # ignored. "{bin}" in
+// a value or an argument is replaced by binDir. False, with the line named in error, on a line it
 // cannot read.
 bool ParseTestList(std::string_view text, const std::string& binDir, std::vector<ListedTest>& tests,
                    std::string& error);

@@ -80,24 +80,27 @@ TEST(KitOutcome, ReadsTheListAndPlacesTheBinFolder)
 {
     std::vector<ListedTest> tests;
     std::string error;
-    ASSERT_TRUE(
-        ParseTestList("# name seconds program environment\r\n"
-                      "\r\n"
-                      "wine.handles_test 180 handles_test.exe\r\n"
-                      "e2e.frame_test\t300  frame_test.exe HOLTSCAN_EXE={bin}\\checked\\Holtscan.exe "
-                      "HOLTSCAN_PLATFORM_PATH=windows\r\n",
-                      "C:\\kit\\bin", tests, error))
+    ASSERT_TRUE(ParseTestList(
+        "# name seconds environment program arguments\r\n"
+        "\r\n"
+        "wine.handles_test 180 handles_test.exe\r\n"
+        "e2e.frame_test\t300  HOLTSCAN_EXE={bin}\\checked\\Holtscan.exe HOLTSCAN_PLATFORM_PATH=windows "
+        "frame_test.exe --gtest_filter=A=B {bin}\\x\r\n",
+        "C:\\kit\\bin", tests, error))
         << error;
     ASSERT_EQ(tests.size(), 2u);
     EXPECT_EQ(tests[0].name, "wine.handles_test");
     EXPECT_EQ(tests[0].timeoutSeconds, 180);
     EXPECT_EQ(tests[0].program, "handles_test.exe");
     EXPECT_TRUE(tests[0].environment.empty());
+    EXPECT_TRUE(tests[0].arguments.empty());
     EXPECT_EQ(tests[1].timeoutSeconds, 300);
     ASSERT_EQ(tests[1].environment.size(), 2u);
     EXPECT_EQ(tests[1].environment[0].first, "HOLTSCAN_EXE");
     EXPECT_EQ(tests[1].environment[0].second, "C:\\kit\\bin\\checked\\Holtscan.exe");
     EXPECT_EQ(tests[1].environment[1].second, "windows");
+    EXPECT_EQ(tests[1].program, "frame_test.exe");
+    EXPECT_EQ(tests[1].arguments, (std::vector<std::string>{"--gtest_filter=A=B", "C:\\kit\\bin\\x"}));
 }
 
 TEST(KitOutcome, NamesTheLineItCannotRead)
@@ -107,10 +110,10 @@ TEST(KitOutcome, NamesTheLineItCannotRead)
         const char* error;
     } cases[] = {
         {"a 10 a.exe\nb 10\n", "line 2: expected NAME SECONDS PROGRAM"},
+        {"a 10 VAR=x\n", "line 1: no program"},
         {"a ten a.exe\n", "line 1: the time-out \"ten\" is not a number of seconds"},
         {"a 0 a.exe\n", "line 1: the time-out \"0\" is not a number of seconds"},
-        {"a 10 a.exe VAR\n", "line 1: expected VAR=VALUE, not \"VAR\""},
-        {"a 10 a.exe =x\n", "line 1: expected VAR=VALUE, not \"=x\""},
+        {"a 10 =x a.exe\n", "line 1: expected VAR=VALUE, not \"=x\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
