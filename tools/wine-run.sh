@@ -26,7 +26,8 @@
 # artifacts folder. Tests named in build/cross/kit-needs-linux.txt still
 # run from the build tree with the Z: drive.
 #
-#   wine-run.sh --kit PROGRAM ARGS...   runs PROGRAM (cmd, say) in the kit's top folder
+#   wine-run.sh --kit PROGRAM ARGS...   runs PROGRAM (cmd, say) in the kit's top
+#                                       folder; its logs are kept in build/cross/kit-run
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
@@ -145,6 +146,13 @@ if [ -n "$kit_mode" ]; then
   if [ -n "$(ls -A "$kit_c/artifacts")" ]; then
     mkdir -p "$artifacts_out"
     cp -r "$kit_c/artifacts/." "$artifacts_out/"
+  fi
+  # What run-tests.cmd and run-bench.cmd leave, for a look afterwards.
+  if [ "$kit_mode" = top ]; then
+    kept="$(dirname "$kit")/kit-run"
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    cp -r "$kit_c/logs" "$kit_c"/bench-results.md "$kept/" 2>/dev/null
   fi
 fi
 # The tee ends once no process holds the pipe: programs the test started
