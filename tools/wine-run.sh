@@ -48,6 +48,9 @@ kit_mode=""
 if [ "${1:-}" = "--kit" ]; then
   shift
   kit_mode=top
+  # The kit's print tests add a printer with Wine's AddPrinterA, whose own
+  # frees are told as heap warnings (the pattern the tests that add one get).
+  : "${HOLTSCAN_WINE_HEAP_BENIGN=:warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block [0-9A-F]+: mismatching heap\$}"
 elif [ -f "$kit/tests.txt" ]; then
   program=$(basename "$1")
   if tr -d '\r' <"$kit/tests.txt" | awk -v p="$program" '$3 == p { found = 1 } END { exit !found }' &&

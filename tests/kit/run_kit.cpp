@@ -79,8 +79,11 @@ kit::Outcome RunOne(const kit::ListedTest& test, const std::string& bin, const s
 {
     TestEnvironment environment(test.environment);
     const std::string log = logs + "\\" + test.name + ".log";
-    const kit::RunResult run =
-        kit::RunProgram("\"" + bin + "\\" + test.program + "\"", bin, log, test.timeoutSeconds);
+    std::string commandLine = "\"" + bin + "\\" + test.program + "\"";
+    for (const std::string& argument : test.arguments) {
+        commandLine += " \"" + argument + "\"";
+    }
+    const kit::RunResult run = kit::RunProgram(commandLine, bin, log, test.timeoutSeconds);
     kit::Outcome outcome;
     if (!run.started) {
         outcome.detail = run.error;
