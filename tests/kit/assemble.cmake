@@ -14,6 +14,7 @@ function(write_if_different path text)
             return()
         endif()
     endif()
+    file(REMOVE "${path}")
     file(WRITE "${path}" "${text}")
 endfunction()
 
@@ -50,10 +51,13 @@ foreach(entry ${entries})
     else()
         get_filename_component(folder "${KIT_DIR}/${dest}" DIRECTORY)
         file(MAKE_DIRECTORY "${folder}")
-        execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${KIT_DIR}/${dest}"
-                        RESULT_VARIABLE copied)
-        if(NOT copied EQUAL 0)
-            message(FATAL_ERROR "kit: cannot copy ${source}")
+        # A changed file is made anew, not written over: the Wine tests run
+        # from links to these files, and one that runs meanwhile keeps its own.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${source}" "${KIT_DIR}/${dest}"
+                        RESULT_VARIABLE differs OUTPUT_QUIET ERROR_QUIET)
+        if(NOT differs EQUAL 0)
+            file(REMOVE "${KIT_DIR}/${dest}")
+            file(COPY_FILE "${source}" "${KIT_DIR}/${dest}")
         endif()
     endif()
     list(APPEND kept "${dest}")
