@@ -9,14 +9,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: bash tools/kit.sh DIR" >&2; exit 2; }
-dir=$1
-if [ -e "$dir" ] && [ -n "$(ls -A "$dir")" ] && [ ! -f "$dir/run-tests.cmd" ]; then
+mkdir -p "$1"
+dir=$(cd "$1" && pwd)
+if [ -n "$(ls -A "$dir")" ] && [ ! -f "$dir/run-tests.cmd" ]; then
   echo "kit: $dir holds something other than a kit; name an empty folder" >&2
   exit 1
 fi
 cd "$root"
 bash tools/build.sh cross >&2
-mkdir -p "$dir"
 find "$dir" -mindepth 1 -delete
 cp -a build/cross/kit/. "$dir/"
 echo "kit: $(find "$dir" -type f | wc -l) files in $dir" >&2
