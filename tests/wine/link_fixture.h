@@ -15,8 +15,7 @@
 
 namespace linktest {
 
-// The recorder program among the test programs (HOLTSCAN_BIN), which logs
-// its command lines.
+// The recorder program with the other helper programs, which logs its command lines.
 inline std::string RecorderPath()
 {
     return e2e::BinPath("command_recorder.exe");
