@@ -53,7 +53,9 @@ if [ "${1:-}" = "--kit" ]; then
   : "${HOLTSCAN_WINE_HEAP_BENIGN=:warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block [0-9A-F]+: mismatching heap\$}"
 elif [ -f "$kit/tests.txt" ]; then
   program=$(basename "$1")
-  if tr -d '\r' <"$kit/tests.txt" | awk -v p="$program" '$3 == p { found = 1 } END { exit !found }' &&
+  # A line's program is its first word after the time-out without a "=".
+  if tr -d '\r' <"$kit/tests.txt" |
+    awk -v p="$program" '!/^#/ { for (i = 3; i <= NF; ++i) if ($i !~ /=/) { if ($i == p) found = 1; break } } END { exit !found }' &&
     ! grep -qx "${program%.exe}" "$(dirname "$kit")/kit-needs-linux.txt" 2>/dev/null; then
     kit_mode=bin
   fi
@@ -90,6 +92,7 @@ if [ -n "$kit_mode" ]; then
   else
     cd "$kit_c" || exit 1
   fi
+  echo "wine-run: from the kit on C:, no drive to the Linux file system: $*" >&2
 fi
 
 # Ends every Wine process of the prefix, and so its server.
