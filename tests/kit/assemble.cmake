@@ -25,12 +25,13 @@ function(crlf text out)
 endfunction()
 
 # A word of a test's command or environment as the kit holds it: the
-# build's folder of programs as {bin}, backslashes; a test that names any
-# other Linux path, or a word with a space, cannot be carried.
-function(in_kit_terms test word out)
+# build's folder of programs as {bin}, backslashes. A word that names any
+# other Linux path, or has a space, cannot be carried: out is then empty.
+function(in_kit_terms word out)
     string(REPLACE "${BUILD_DIR}/bin" "{bin}" word "${word}")
     if(word MATCHES "(^|=)/|[ \t]")
-        message(FATAL_ERROR "kit: ${test} has ${word}, which the kit cannot carry")
+        set(${out} "" PARENT_SCOPE)
+        return()
     endif()
     string(REPLACE "/" "\\" word "${word}")
     set(${out} "${word}" PARENT_SCOPE)
@@ -65,7 +66,11 @@ endforeach()
 
 # The list: one line a GoogleTest program, with its time-out and the
 # variables CTest gives it, in the kit's terms. The runner sets HOLTSCAN_BIN
-# and HOLTSCAN_ARTIFACTS itself; HOLTSCAN_WINE_* are for the Wine wrapper.
+# and HOLTSCAN_ARTIFACTS itself. What describes this Linux host stays out:
+# the Wine wrapper's settings (HOLTSCAN_WINE_*) and the CUPS PDF printer's
+# (HOLTSCAN_PDF_*), where Windows has a printer of its own. A test run in a
+# locale the wrapper sets, or one that names another Linux path, is not in
+# the kit and says so in a comment line.
 execute_process(COMMAND "${CTEST}" --show-only=json-v1 --test-dir "${BUILD_DIR}"
                 OUTPUT_VARIABLE json RESULT_VARIABLE listed ERROR_VARIABLE ignored)
 if(NOT listed EQUAL 0)
@@ -87,14 +92,18 @@ foreach(i RANGE ${last})
         continue()
     endif()
     set(arguments "")
+    set(left_out "")
     math(EXPR last_word "${words} - 1")
     foreach(w RANGE 2 ${last_word})
         if(w GREATER last_word)
             break()
         endif()
         string(JSON argument GET "${json}" tests ${i} command ${w})
-        in_kit_terms("${name}" "${argument}" argument)
-        string(APPEND arguments " ${argument}")
+        in_kit_terms("${argument}" carried)
+        if(carried STREQUAL "")
+            set(left_out "its argument ${argument} is a Linux path")
+        endif()
+        string(APPEND arguments " ${carried}")
     endforeach()
     set(timeout 300)
     set(gtest FALSE)
@@ -116,15 +125,23 @@ foreach(i RANGE ${last})
             math(EXPR last_variable "${variables} - 1")
             foreach(v RANGE ${last_variable})
                 string(JSON assignment GET "${json}" tests ${i} properties ${p} value ${v})
-                if(assignment MATCHES "^(HOLTSCAN_BIN|HOLTSCAN_ARTIFACTS|HOLTSCAN_WINE_[A-Z_]*)=")
+                if(assignment MATCHES "^HOLTSCAN_WINE_LOCALE=")
+                    set(left_out "it runs in a locale the Wine wrapper sets")
+                endif()
+                if(assignment MATCHES "^(HOLTSCAN_BIN|HOLTSCAN_ARTIFACTS|HOLTSCAN_WINE_[A-Z_]*|HOLTSCAN_PDF_[A-Z_]*)=")
                     continue()
                 endif()
-                in_kit_terms("${name}" "${assignment}" assignment)
-                string(APPEND environment " ${assignment}")
+                in_kit_terms("${assignment}" carried)
+                if(carried STREQUAL "")
+                    set(left_out "its ${assignment} is a Linux path")
+                endif()
+                string(APPEND environment " ${carried}")
             endforeach()
         endif()
     endforeach()
-    if(gtest)
+    if(gtest AND NOT left_out STREQUAL "")
+        string(APPEND list_text "# not in the kit: ${name}, as ${left_out}\n")
+    elseif(gtest)
         string(APPEND list_text "${name} ${timeout}${environment} ${program_name}${arguments}\n")
     endif()
 endforeach()
