@@ -3,7 +3,9 @@
 # layout check, native unit tests and fuzzers (with AddressSanitizer and
 # UndefinedBehaviorSanitizer), then the Win32 and end-to-end tests under
 # Wine, side by side, each in a Wine prefix and on a virtual display of its
-# own (tools/wine-run.sh).
+# own (tools/wine-run.sh). The tests of the test kit run from the kit the
+# build keeps (build/cross/kit) as they would on Windows, and one test runs
+# a part of it through run-tests.cmd under Wine's cmd.
 #
 #   HOLTSCAN_TEST_JOBS=N   Wine tests at a time (default: half the cores, at least 2)
 set -uo pipefail

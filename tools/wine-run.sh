@@ -19,6 +19,18 @@
 #   HOLTSCAN_WINE_LOCALE    a Unix locale for Wine, such as ja_JP.UTF-8 for
 #                           a system whose ANSI code page is 932; made once
 #                           under the build tree, beside the template
+#
+# A test of the kit (build/cross/kit/tests.txt) runs from the kit, as on
+# Windows: the kit on C: of the prefix, no drive that reaches the Linux
+# file system, HOLTSCAN_BIN, HOLTSCAN_EXE and HOLTSCAN_ARTIFACTS in its
+# terms, and beside it another program's titled windows (shown, minimized,
+# hidden), which no test may touch: a test that minimizes, shows, hides or
+# closes one of them fails. Screenshots are copied back to the Linux
+# artifacts folder. Tests named in build/cross/kit-needs-linux.txt still
+# run from the build tree with the Z: drive.
+#
+#   wine-run.sh --kit PROGRAM ARGS...   runs PROGRAM (cmd, say) in the kit's top
+#                                       folder; its logs are kept in build/cross/kit-run
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
@@ -47,10 +59,57 @@ if [ -n "${HOLTSCAN_WINE_LOCALE:-}" ]; then
   export LOCPATH=$locales LC_ALL=$HOLTSCAN_WINE_LOCALE
 fi
 
+kit=${HOLTSCAN_KIT_DIR:-$(dirname "$(dirname "$template")")/kit}
+kit_mode=""
+if [ "${1:-}" = "--kit" ]; then
+  shift
+  kit_mode=top
+  # The kit's print tests add a printer with Wine's AddPrinterA, whose own
+  # frees are told as heap warnings (the pattern the tests that add one get).
+  : "${HOLTSCAN_WINE_HEAP_BENIGN=:warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block [0-9A-F]+: mismatching heap\$}"
+elif [ -f "$kit/tests.txt" ]; then
+  program=$(basename "$1")
+  # A line's program is its first word after the time-out without a "=".
+  if tr -d '\r' <"$kit/tests.txt" |
+    awk -v p="$program" '!/^#/ { for (i = 3; i <= NF; ++i) if ($i !~ /=/) { if ($i == p) found = 1; break } } END { exit !found }' &&
+    ! grep -qx "${program%.exe}" "$(dirname "$kit")/kit-needs-linux.txt" 2>/dev/null; then
+    kit_mode=bin
+  fi
+fi
+
 mkdir -p "$runs"
 run=$(mktemp -d "$runs/$(basename "${1%.exe}").XXXXXX") || exit 1
 wine_prefix_copy "$template" "$run/prefix" || exit 1
 export WINEPREFIX="$run/prefix"
+
+kit_c="$WINEPREFIX/drive_c/holtscan-tests"
+kit_dos='C:\holtscan-tests'
+if [ -n "$kit_mode" ]; then
+  # The programs are only read: links, as for the prefix's DLLs.
+  cp -al "$kit" "$kit_c" || exit 1
+  mkdir -p "$kit_c/artifacts"
+  for drive in "$WINEPREFIX"/dosdevices/*; do
+    case $(basename "$drive") in
+    c:) ;;
+    ?: | ?::) rm -f "$drive" ;;
+    esac
+  done
+  build_bin=${HOLTSCAN_BIN:-}
+  export HOLTSCAN_BIN="$kit_dos\\bin"
+  if [ -n "${HOLTSCAN_EXE:-}" ] && [ -n "$build_bin" ]; then
+    rel=${HOLTSCAN_EXE#"$build_bin"/}
+    export HOLTSCAN_EXE="$kit_dos\\bin\\${rel//\//\\}"
+  fi
+  artifacts_out=${HOLTSCAN_ARTIFACTS:-$(dirname "$kit")/artifacts}
+  export HOLTSCAN_ARTIFACTS="$kit_dos\\artifacts"
+  if [ "$kit_mode" = bin ]; then
+    set -- "$kit_dos\\bin\\$(basename "$1")" "${@:2}"
+    cd "$kit_c/bin" || exit 1
+  else
+    cd "$kit_c" || exit 1
+  fi
+  echo "wine-run: from the kit on C:, no drive to the Linux file system: $*" >&2
+fi
 
 # Ends every Wine process of the prefix, and so its server.
 end_wine() {
@@ -78,6 +137,17 @@ echo "$HOLTSCAN_XVFB_PID" >"$run/xvfb.pid"
 wine_desktop_up
 xvfb_ours_running || { echo "wine-run: the test's X server ended before the test began" >&2; exit 1; }
 
+bystander_log="$WINEPREFIX/drive_c/bystander.log"
+if [ -n "$kit_mode" ]; then
+  wine "$kit_dos\\bin\\winfixture.exe" --log 'C:\bystander.log' "title=Bystander notes" \
+    "title=Bystander mail;minimized" "title=Bystander tray;hidden" </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 1 300); do
+    grep -q ' READY ' "$bystander_log" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q ' READY ' "$bystander_log" 2>/dev/null || { echo "wine-run: the bystander's windows did not come up" >&2; exit 1; }
+fi
+
 # Wine's stderr is passed through as it comes and kept for the check.
 exec {err}> >(tee "$run/stderr" >&2)
 tee_pid=$!
@@ -87,6 +157,26 @@ exec {err}>&-
 wait "$pid"
 status=$?
 pid=""
+if [ -n "$kit_mode" ]; then
+  touched=$(sed '1,/ READY /d' "$bystander_log")
+  if [ -n "$touched" ]; then
+    # Tagged as GoogleTest tags a failure, so that the tests' fail pattern sees it.
+    echo "[  FAILED  ] wine-run: the test acted on another program's windows:" >&2
+    printf '%s\n' "$touched" >&2
+    [ "$status" = 0 ] && status=1
+  fi
+  if [ -n "$(ls -A "$kit_c/artifacts")" ]; then
+    mkdir -p "$artifacts_out"
+    cp -r "$kit_c/artifacts/." "$artifacts_out/"
+  fi
+  # What run-tests.cmd and run-bench.cmd leave, for a look afterwards.
+  if [ "$kit_mode" = top ]; then
+    kept="$(dirname "$kit")/kit-run"
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    cp -r "$kit_c/logs" "$kit_c"/bench-results.md "$kept/" 2>/dev/null
+  fi
+fi
 # The tee ends once no process holds the pipe: programs the test started
 # and left running hold it too.
 end_wine

@@ -654,8 +654,10 @@ TEST_F(Frame, ViewToolbarHidesAndShowsTheBarWithItsCheckMark)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(toolbar) != 0; }));
     EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(toolbar), shown); }))
         << Describe(WindowRect(toolbar));
-    // The layout moves the bar first and the list after it.
-    EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(m_app.List()), list); }));
+    // The bar and the list are moved one after the other: seen from here the
+    // list can be a moment behind.
+    EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(m_app.List()), list); }))
+        << Describe(WindowRect(m_app.List()));
     EXPECT_EQ(ViewMenu(), "Ev Ev -E ");
 }
 
@@ -741,7 +743,8 @@ TEST_F(Frame, ToolbarFloatsInAToolWindowThatKeepsItsCommandsTipsAndPlace)
     EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(toolbar), docked); }))
         << Describe(WindowRect(toolbar));
     EXPECT_EQ(ButtonTops(toolbar).size(), 1u);
-    EXPECT_TRUE(SameRect(WindowRect(m_app.List()), list));
+    EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(m_app.List()), list); }))
+        << Describe(WindowRect(m_app.List()));
 }
 
 TEST_F(Frame, ToolbarDocksAtTheLeftInOneColumnAndAtTheTopAgainAfterARestart)
