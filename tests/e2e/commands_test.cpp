@@ -288,7 +288,7 @@ protected:
             if (attempt > 0) {
                 CountRetry("a window coming up was not listed, refreshed again");
             }
-            lv::SelectRows(m_list, {0});
+            lv::SelectRows(m_list, {RowOf(m_frame)});
             PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(ID_LIST_REFRESH, 0), 0);
             if (!WaitUntil([&] { return lv::SelectedRows(m_list).empty(); })) {
                 ADD_FAILURE() << "the list was not refreshed";

@@ -196,7 +196,7 @@ TEST_F(ModalLoops, TheMessageAfterADragLostTheMouseIsHandled)
         run.shown = StartToolbarDrag(run);
         ASSERT_NE(run.shown, nullptr) << "the drag did not start";
         // Every fill starts from an empty list: a refresh is seen as the selection going.
-        lv::SelectRows(app.List(), {0});
+        lv::SelectRows(app.List(), {app.FrameRow()});
         ASSERT_EQ(lv::SelectedRows(app.List()).size(), 1u);
         // Another window taking the mouse sends this to the one that had it.
         SendMessageA(run.shown, WM_CANCELMODE, 0, 0);

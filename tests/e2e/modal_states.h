@@ -178,7 +178,7 @@ inline void RunCase(const State& state, Event event)
     if (state.framed) {
         ASSERT_TRUE(WaitUntil(filledFrame)) << "no main window with a filled list";
         lv::SetColumnWidth(run.list, 0, kWidth);
-        lv::SelectRows(run.list, {0});
+        lv::SelectRows(run.list, {lv::RowOfWindow(run.list, run.frame)});
     }
     run.shown = state.enter(run);
     ASSERT_NE(run.shown, nullptr) << "the state did not come up";
