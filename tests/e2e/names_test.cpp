@@ -27,6 +27,7 @@
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/remote.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -250,6 +251,7 @@ TEST_F(Names, WindowTitlesInAnyScriptAreListedExactlyInColumnsThatFitThem)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), title), 1);
         EXPECT_GE(width, StringWidthW(app.List(), title + L"WW")) << "the title column does not fit it";
     }
+    SaveScreenshot("titles", app.Frame());
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
 }
 
