@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
   xvfb xauth x11-utils xdotool imagemagick
-  python3 zip unzip locales
+  python3 zip unzip locales git
   cups cups-bsd printer-driver-cups-pdf poppler-utils libcups2:i386
 )
 
