@@ -6,6 +6,13 @@ export WINEPREFIX="${WINEPREFIX:-$HOLTSCAN_ROOT/build/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine names files on Linux in the charset of the Unix locale: in the C
+# locale a file or folder named outside ASCII cannot be made. A machine
+# with no locale set gets C.UTF-8, which glibc always has; Wine's code
+# page stays what it is in the C locale.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
 # The prefix's virtual desktop; a display we start is made just as large,
 # so that a screenshot of it is the desktop and nothing else.
 HOLTSCAN_DESKTOP_SIZE=1024x768
