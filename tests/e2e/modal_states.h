@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
@@ -158,6 +159,22 @@ inline void Fire(Event e, Program& run)
     }
 }
 
+// Whether the program's thread has handled what was posted to it before: a
+// selection mark posted to the list after it comes back. The list takes
+// only a row's index; its old mark is put back.
+inline bool HandledPosted(HWND list)
+{
+    const auto mark = [&] { return SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0); };
+    const LRESULT old = mark();
+    const LPARAM kMark = old == 0 ? 1 : 0;
+    PostMessageA(list, LVM_SETSELECTIONMARK, 0, kMark);
+    const bool handled = WaitUntil([&] { return !IsWindow(list) || mark() == kMark; }) && IsWindow(list);
+    EXPECT_TRUE(handled) << "the program did not handle what was posted to it";
+    if (handled)
+        SendMessageA(list, LVM_SETSELECTIONMARK, 0, old);
+    return handled;
+}
+
 // Starts the program in the state, fires the event, leaves the state and
 // follows the program to its end; every expectation of the case is checked.
 inline void RunCase(const State& state, Event event)
@@ -189,10 +206,16 @@ inline void RunCase(const State& state, Event event)
             lv::SetColumnWidth(run.list, 0, kWidth);
     }
 
+    const bool closing = event == Event::Close || event == Event::CloseSent || event == Event::SessionEnd;
+    const HWND activeBefore = GuiInfo(run.shown).hwndActive;
     Fire(event, run);
+    // Only a filled list takes a mark.
+    if (!closing && state.framed && activeBefore && HandledPosted(run.list))
+        EXPECT_EQ(GuiInfo(run.shown).hwndActive, activeBefore)
+            << "the event took the activation from the state's window to \""
+            << WindowTitle(GuiInfo(run.shown).hwndActive) << "\"";
     // Whatever the event did, the loop under it is still running or has
     // ended: the program must not have stopped on a deleted object.
-    const bool closing = event == Event::Close || event == Event::CloseSent || event == Event::SessionEnd;
     if (run.process.IsRunning())
         state.leave(run);
     if (!closing && run.process.IsRunning()) {
