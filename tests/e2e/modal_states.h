@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog_helpers.h"
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
 #include "support/listview.h"
@@ -34,6 +35,7 @@ enum class Event {
     SessionEnd,  // WM_QUERYENDSESSION and WM_ENDSESSION sent, then a close posted
     Refresh,     // F5 posted to the list
     Command,     // a window command posted to the frame
+    Open,        // the document opened again from the recent-file list, as another program asks
 };
 
 inline const char* EventName(Event e)
@@ -44,14 +46,16 @@ inline const char* EventName(Event e)
     case Event::SessionEnd: return "the session's end, then a close";
     case Event::Refresh: return "F5 from outside";
     case Event::Command: return "a window command from outside";
+    case Event::Open: return "an open from outside";
     }
     return "?";
 }
 
-inline constexpr Event kEvents[] = {Event::Close, Event::SessionEnd, Event::Refresh, Event::Command};
+inline constexpr Event kEvents[] = {Event::Close, Event::SessionEnd, Event::Refresh, Event::Command,
+                                    Event::Open};
 // The loops without a box of their own take a sent close as well.
-inline constexpr Event kLoopEvents[] = {Event::Close, Event::CloseSent, Event::SessionEnd, Event::Refresh,
-                                        Event::Command};
+inline constexpr Event kLoopEvents[] = {Event::Close,   Event::CloseSent, Event::SessionEnd,
+                                        Event::Refresh, Event::Command,   Event::Open};
 
 // The width a case sets in column 0 before the event; a close stores it.
 inline constexpr int kWidth = 333;
@@ -156,6 +160,8 @@ inline void Fire(Event e, Program& run)
         break;
     }
     case Event::Command: PostMessageA(target, WM_COMMAND, ID_WND_RESTORE, 0); break;
+    // The first entry is the document itself: the list stays as it was.
+    case Event::Open: PostMessageA(target, WM_COMMAND, ID_FILE_MRU_FILE1, 0); break;
     }
 }
 
@@ -180,6 +186,9 @@ inline bool HandledPosted(HWND list)
 inline void RunCase(const State& state, Event event)
 {
     SCOPED_TRACE(std::string(state.name) + ", " + EventName(event));
+    // Only a program with its document open opens it again.
+    if (event == Event::Open && !state.framed)
+        return;
     reg::CleanProfile profile;
     reg::WriteRecentFiles(state.recentBefore);
     const std::shared_ptr<void> prepared = state.prepare ? state.prepare() : nullptr;
