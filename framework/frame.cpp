@@ -49,6 +49,24 @@ const CommandEntry<CFrameWnd> kFrameCommands[] = {
     CommandUpdateRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
 };
 
+// The window that takes the user's input for `frame`: the frame itself, or,
+// while a box or dialog it owns has disabled it, that popup. A disabled
+// window gets no keyboard or mouse input, so activating the frame then
+// would leave the user facing a window that ignores them.
+HWND WindowTakingInput(HWND frame)
+{
+    HWND window = frame;
+    // A box over a dialog disables the dialog in turn; the chain is short.
+    for (int depth = 0; depth < 8 && !::IsWindowEnabled(window); ++depth) {
+        // The owned popup that was active last, or the window itself.
+        const HWND popup = ::GetLastActivePopup(window);
+        if (!popup || popup == window || !::IsWindowVisible(popup))
+            break;
+        window = popup;
+    }
+    return window;
+}
+
 }  // namespace
 
 bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
@@ -468,7 +486,7 @@ void CFrameWnd::ActivateFrame(int cmdShow)
     if (cmdShow != -1)
         ShowWindow(cmdShow);
     if (cmdShow != SW_HIDE)
-        ::BringWindowToTop(m_hWnd);
+        ::BringWindowToTop(WindowTakingInput(m_hWnd));
 }
 
 void CFrameWnd::OnBarCheck(UINT id)

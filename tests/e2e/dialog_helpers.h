@@ -74,6 +74,9 @@ inline bool DismissWithEnter(HWND dialog)
     constexpr Duration kGoneBound{2000};
     const auto gone = [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); };
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (gone()) {
+            return true;
+        }
         if (attempt > 0) {
             CountRetry("Enter pressed again, the box stayed");
         }

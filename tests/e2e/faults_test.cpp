@@ -492,6 +492,16 @@ TEST(Faults, TheRecentFileThatFailedIsRemovedWhateverMovedMeanwhile)
     PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_MRU_FILE1 + 2, 0);
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(app.Frame()) == "third.txt - Holtscan"; }))
         << WindowTitle(app.Frame());
+    // The open brings its frame forward; the frame is disabled by the box,
+    // so the box must be what comes forward and takes the Enter, at once.
+    ASSERT_TRUE(SendMessageTimeoutA(app.Frame(), WM_NULL, 0, 0, SMTO_NORMAL,
+                                    static_cast<UINT>(kDefaultTimeout.count()), nullptr))
+        << "the open did not return to the box's loop";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }))
+        << "in front: " << ClassName(GetForegroundWindow()) << " " << WindowTitle(GetForegroundWindow());
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }))
+        << "the box did not take the first Enter";
     EXPECT_TRUE(DismissWithEnter(box));
     ASSERT_EQ(app.Close(), std::optional<DWORD>(0));
     EXPECT_EQ(reg::RecentFiles(), (std::vector<std::string>{third, first}));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dialog_helpers.h"
+#include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
 #include "support/listview.h"
@@ -33,6 +35,7 @@ enum class Event {
     SessionEnd,  // WM_QUERYENDSESSION and WM_ENDSESSION sent, then a close posted
     Refresh,     // F5 posted to the list
     Command,     // a window command posted to the frame
+    Open,        // the document opened again from the recent-file list, as another program asks
 };
 
 inline const char* EventName(Event e)
@@ -43,14 +46,16 @@ inline const char* EventName(Event e)
     case Event::SessionEnd: return "the session's end, then a close";
     case Event::Refresh: return "F5 from outside";
     case Event::Command: return "a window command from outside";
+    case Event::Open: return "an open from outside";
     }
     return "?";
 }
 
-inline constexpr Event kEvents[] = {Event::Close, Event::SessionEnd, Event::Refresh, Event::Command};
+inline constexpr Event kEvents[] = {Event::Close, Event::SessionEnd, Event::Refresh, Event::Command,
+                                    Event::Open};
 // The loops without a box of their own take a sent close as well.
-inline constexpr Event kLoopEvents[] = {Event::Close, Event::CloseSent, Event::SessionEnd, Event::Refresh,
-                                        Event::Command};
+inline constexpr Event kLoopEvents[] = {Event::Close,   Event::CloseSent, Event::SessionEnd,
+                                        Event::Refresh, Event::Command,   Event::Open};
 
 // The width a case sets in column 0 before the event; a close stores it.
 inline constexpr int kWidth = 333;
@@ -155,7 +160,25 @@ inline void Fire(Event e, Program& run)
         break;
     }
     case Event::Command: PostMessageA(target, WM_COMMAND, ID_WND_RESTORE, 0); break;
+    // The first entry is the document itself: the list stays as it was.
+    case Event::Open: PostMessageA(target, WM_COMMAND, ID_FILE_MRU_FILE1, 0); break;
     }
+}
+
+// Whether the program's thread has handled what was posted to it before: a
+// selection mark posted to the list after it comes back. The list takes
+// only a row's index; its old mark is put back.
+inline bool HandledPosted(HWND list)
+{
+    const auto mark = [&] { return SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0); };
+    const LRESULT old = mark();
+    const LPARAM kMark = old == 0 ? 1 : 0;
+    PostMessageA(list, LVM_SETSELECTIONMARK, 0, kMark);
+    const bool handled = WaitUntil([&] { return !IsWindow(list) || mark() == kMark; }) && IsWindow(list);
+    EXPECT_TRUE(handled) << "the program did not handle what was posted to it";
+    if (handled)
+        SendMessageA(list, LVM_SETSELECTIONMARK, 0, old);
+    return handled;
 }
 
 // Starts the program in the state, fires the event, leaves the state and
@@ -163,6 +186,9 @@ inline void Fire(Event e, Program& run)
 inline void RunCase(const State& state, Event event)
 {
     SCOPED_TRACE(std::string(state.name) + ", " + EventName(event));
+    // Only a program with its document open opens it again.
+    if (event == Event::Open && !state.framed)
+        return;
     reg::CleanProfile profile;
     reg::WriteRecentFiles(state.recentBefore);
     const std::shared_ptr<void> prepared = state.prepare ? state.prepare() : nullptr;
@@ -189,10 +215,16 @@ inline void RunCase(const State& state, Event event)
             lv::SetColumnWidth(run.list, 0, kWidth);
     }
 
+    const bool closing = event == Event::Close || event == Event::CloseSent || event == Event::SessionEnd;
+    const HWND activeBefore = GuiInfo(run.shown).hwndActive;
     Fire(event, run);
+    // Only a filled list takes a mark.
+    if (!closing && state.framed && activeBefore && HandledPosted(run.list))
+        EXPECT_EQ(GuiInfo(run.shown).hwndActive, activeBefore)
+            << "the event took the activation from the state's window to \""
+            << WindowTitle(GuiInfo(run.shown).hwndActive) << "\"";
     // Whatever the event did, the loop under it is still running or has
     // ended: the program must not have stopped on a deleted object.
-    const bool closing = event == Event::Close || event == Event::CloseSent || event == Event::SessionEnd;
     if (run.process.IsRunning())
         state.leave(run);
     if (!closing && run.process.IsRunning()) {
