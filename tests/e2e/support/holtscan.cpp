@@ -7,6 +7,7 @@
 #include "support/desktop.h"
 #include "support/input.h"
 #include "support/listview.h"
+#include "support/retries.h"
 #include "support/screenshot.h"
 
 namespace e2e {
@@ -73,12 +74,24 @@ bool Holtscan::RefreshWithF5()
         ADD_FAILURE() << "cannot select a row to see the refill by";
         return false;
     }
-    if (!BringToFront(m_frame)) {
-        ADD_FAILURE() << "the main window does not come to the front";
-        return false;
+    const auto refilled = [&] { return lv::SelectedRows(m_list).empty(); };
+    for (int attempt = 0;; ++attempt) {
+        if (!BringToFront(m_frame)) {
+            ADD_FAILURE() << "the main window does not come to the front";
+            return false;
+        }
+        PressKey(VK_F5);
+        if (WaitUntil(refilled)) {
+            return true;
+        }
+        // A window that a command shown asynchronously activated after the
+        // frame came forward took the key, as it would take a person's;
+        // with the frame in front and still no refill, Holtscan took none.
+        if (attempt == 2 || GetForegroundWindow() == m_frame) {
+            return false;
+        }
+        CountRetry("F5 pressed again, another window had come to the front");
     }
-    PressKey(VK_F5);
-    return WaitUntil([&] { return lv::SelectedRows(m_list).empty(); });
 }
 
 }  // namespace e2e
