@@ -65,8 +65,11 @@ if [ "${1:-}" = "--kit" ]; then
   shift
   kit_mode=top
   # The kit's print tests add a printer with Wine's AddPrinterA, whose own
-  # frees are told as heap warnings (the pattern the tests that add one get).
-  : "${HOLTSCAN_WINE_HEAP_BENIGN=:warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block [0-9A-F]+: mismatching heap\$}"
+  # frees are told as heap warnings, and a close that ends the driver's
+  # print-to-file dialog has Wine free a pointer into its own DLL: the
+  # patterns those tests get one by one.
+  benign=':warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block ([0-9A-F]+: mismatching heap|7B[0-9A-F]{6}: invalid (ptr alignment|base offset))$'
+  : "${HOLTSCAN_WINE_HEAP_BENIGN=$benign}"
 elif [ -f "$kit/tests.txt" ]; then
   program=$(basename "$1")
   # A line's program is its first word after the time-out without a "=".

@@ -625,8 +625,8 @@ TEST(TempFiles, OneFolderUnderTheSystemTempThatIsRemovedWhole)
 // Only the release test, which builds on the Linux host, runs a Unix program.
 TEST(UnixPrograms, RunFromWineWithTheirExitStatus)
 {
-    if (!GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")) {
-        GTEST_SKIP() << "not under Wine: there are no Unix programs to run";
+    if (const auto why = UnixShellUnreachable()) {
+        GTEST_SKIP() << *why;
     }
     EXPECT_EQ(RunUnixCommand("exit 3"), 3);
 }

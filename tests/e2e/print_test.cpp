@@ -1,7 +1,8 @@
 // Printing end to end on a real printer that writes PDF files: Windows' own
 // "Microsoft Print to PDF", or under Wine CUPS's PDF queue, which Wine lists
 // as a Windows printer. Each job is found among the printer's files by its
-// document's unique name and measured by reading the PDF itself.
+// document's unique name and measured by reading the PDF itself. Where its
+// files cannot be read (CUPS's land on Linux), only the tests that read none run.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -305,10 +306,8 @@ protected:
         if (m_printer.empty()) {
             GTEST_SKIP() << "no PDF printer (" << kWindowsPdfPrinter << " or " << kCupsPdfPrinter << ")";
         }
+        // Without it the tests that read no PDF still run.
         m_folder = PdfFolder(m_printer);
-        if (m_folder.empty()) {
-            GTEST_SKIP() << "HOLTSCAN_PDF_FOLDER does not say where " << m_printer << " puts its files";
-        }
         m_asksForFile = m_printer == kWindowsPdfPrinter;
         m_oldDefault = Spooler::Get().Default();
         if (m_oldDefault != m_printer) {
@@ -332,6 +331,14 @@ protected:
     {
         m_asked[tag] = std::chrono::steady_clock::now();
         return m_temp.File(m_stem + "-" + tag + ".txt", "printed by name only\r\n");
+    }
+    // Why the printed PDFs cannot be read here, or nothing.
+    std::optional<std::string> PdfsUnreadable() const
+    {
+        if (!m_folder.empty()) {
+            return std::nullopt;
+        }
+        return "HOLTSCAN_PDF_FOLDER does not say where " + m_printer + " puts its files";
     }
     std::string Stem(const std::string& tag) const { return m_stem + "-" + tag; }
     std::string PdfPath(const std::string& tag) const { return m_folder + "\\" + Stem(tag) + ".pdf"; }
@@ -439,6 +446,9 @@ TEST(PdfFacts, PagesAndSizeFromThePageObjects)
 
 TEST_F(Print, CommandLinePrintGivesOnePageAndEndsWithoutAWindow)
 {
+    if (const auto why = PdfsUnreadable()) {
+        GTEST_SKIP() << *why;
+    }
     const struct {
         const char* tag;
         std::vector<std::string> flags;  // after the file name
@@ -485,11 +495,16 @@ TEST_F(Print, CommandLinePrintThatCannotBeDoneSaysSoAndEndsWithAFailure)
         EXPECT_FALSE(run.frameShown);
         EXPECT_EQ(run.exitCode, std::optional<DWORD>(kPrintFailedExitCode));
     }
-    EXPECT_TRUE(Pdfs("nowhere").empty());
+    if (!PdfsUnreadable()) {
+        EXPECT_TRUE(Pdfs("nowhere").empty());
+    }
 }
 
 TEST_F(Print, CtrlPShowsThePrintDialogAndPrintsOnePage)
 {
+    if (const auto why = PdfsUnreadable()) {
+        GTEST_SKIP() << *why;
+    }
     Holtscan app;
     ASSERT_TRUE(app.Launch({JobFile("dialog")}));
     ASSERT_TRUE(BringToFront(app.Frame()));
@@ -508,6 +523,9 @@ TEST_F(Print, CtrlPShowsThePrintDialogAndPrintsOnePage)
 
 TEST_F(Print, PrintSetupChoiceIsUsedByTheNextDirectPrint)
 {
+    if (const auto why = PdfsUnreadable()) {
+        GTEST_SKIP() << *why;
+    }
     Holtscan app;
     ASSERT_TRUE(app.Launch({JobFile("setup")}));
     PostMessageA(app.Frame(), WM_COMMAND, kPrintSetup, 0);

@@ -76,6 +76,22 @@ std::string PlaceBin(std::string_view text, const std::string& binDir)
     return placed;
 }
 
+// Whether the "; "-joined list already holds the reason.
+bool ListsReason(std::string_view reasons, std::string_view reason)
+{
+    while (!reasons.empty()) {
+        const size_t end = reasons.find("; ");
+        if (reasons.substr(0, end) == reason) {
+            return true;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        reasons.remove_prefix(end + 2);
+    }
+    return false;
+}
+
 }  // namespace
 
 Outcome JudgeRun(std::string_view output, unsigned long exitCode)
@@ -84,13 +100,15 @@ Outcome JudgeRun(std::string_view output, unsigned long exitCode)
     int skipped = 0;
     bool failedSummary = false;
     std::vector<std::string> failedNames;
-    std::string skipReason;
+    // Each reason once, in the order first given: one test's reason must not
+    // hide another's.
+    std::string skipReasons;
     bool reasonNext = false;
     for (const std::string_view line : Lines(output)) {
         if (reasonNext) {
             reasonNext = false;
-            if (skipReason.empty() && !line.empty()) {
-                skipReason = line;
+            if (!line.empty() && !ListsReason(skipReasons, line)) {
+                skipReasons += (skipReasons.empty() ? "" : "; ") + std::string(line);
             }
         }
         // GoogleTest's skip message follows a line "file(line): Skipped".
@@ -133,12 +151,12 @@ Outcome JudgeRun(std::string_view output, unsigned long exitCode)
         outcome.detail = "ran no tests";
     } else if (passed == 0) {
         outcome.verdict = Verdict::Skipped;
-        outcome.detail = skipReason.empty() ? "every test skipped" : skipReason;
+        outcome.detail = skipReasons.empty() ? "every test skipped" : skipReasons;
     } else {
         outcome.verdict = Verdict::Passed;
         if (skipped > 0) {
             outcome.detail =
-                std::to_string(skipped) + " skipped" + (skipReason.empty() ? "" : ": " + skipReason);
+                std::to_string(skipped) + " skipped" + (skipReasons.empty() ? "" : ": " + skipReasons);
         }
     }
     return outcome;

@@ -27,6 +27,17 @@ constexpr const char kAllSkipped[] =
     "[  SKIPPED ] 1 test, listed below:\n"
     "[  SKIPPED ] Print.ToPdf\n";
 
+// Two tests skipped for one reason and one for another.
+constexpr const char kSkippedForReasons[] =
+    "harness_test.cpp:542: Skipped\n"
+    "runs only as the probe\n"
+    "harness_test.cpp:552: Skipped\n"
+    "runs only as the probe\n"
+    "harness_test.cpp:629: Skipped\n"
+    "no drive reaches the Linux file system\n"
+    "[  PASSED  ] 40 tests.\n"
+    "[  SKIPPED ] 3 tests, listed below:\n";
+
 constexpr const char kFailed[] =
     "[  FAILED  ] List.Fills (10 ms)\n"
     "[  FAILED  ] List.Sorts (3 ms)\n"
@@ -56,6 +67,8 @@ TEST(KitOutcome, JudgesByTheSummaryAndTheExitCode)
         {"passed with skips", kPassedAndSkipped, 0, Verdict::Passed,
          "1 skipped: no PDF printer on this machine"},
         {"all skipped", kAllSkipped, 0, Verdict::Skipped, "no PDF printer on this machine"},
+        {"each reason once", kSkippedForReasons, 0, Verdict::Passed,
+         "3 skipped: runs only as the probe; no drive reaches the Linux file system"},
         {"failed, named after the summary only", kFailed, 1, Verdict::Failed, "List.Fills, List.Sorts"},
         {"failed summary even with exit code 0", kFailed, 0, Verdict::Failed, "List.Fills, List.Sorts"},
         {"died midway with exit code 0", kDiedMidway, 0, Verdict::Failed,

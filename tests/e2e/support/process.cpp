@@ -234,8 +234,54 @@ void Process::Kill()
     }
 }
 
+namespace {
+
+// /bin/sh by a drive letter: Wine starts a Unix program only through a drive
+// that reaches it, and "/bin/sh" alone means that path on the current drive.
+std::optional<std::string> ShellOnADrive()
+{
+    using Converter = WCHAR*(CDECL*)(const char*);
+    static const auto toDos = reinterpret_cast<Converter>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    if (!toDos) {
+        return std::nullopt;
+    }
+    // Without such a drive Wine names it \\?\unix\... or not at all.
+    WCHAR* dos = toDos("/bin/sh");
+    if (!dos) {
+        return std::nullopt;
+    }
+    std::optional<std::string> path;
+    if (dos[0] != L'\0' && dos[1] == L':') {
+        char narrow[MAX_PATH];
+        if (WideCharToMultiByte(CP_ACP, 0, dos, -1, narrow, sizeof narrow, nullptr, nullptr) > 0) {
+            path = narrow;
+        }
+    }
+    HeapFree(GetProcessHeap(), 0, dos);
+    return path;
+}
+
+}  // namespace
+
+std::optional<std::string> UnixShellUnreachable()
+{
+    if (!GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")) {
+        return "not under Wine: there are no Unix programs to run";
+    }
+    if (!ShellOnADrive()) {
+        return "no drive reaches the Linux file system, so /bin/sh cannot be started";
+    }
+    return std::nullopt;
+}
+
 std::optional<int> RunUnixCommand(const std::string& shellCommand, Duration timeout)
 {
+    const std::optional<std::string> shell = ShellOnADrive();
+    if (!shell) {
+        ADD_FAILURE() << *UnixShellUnreachable();
+        return std::nullopt;
+    }
     // The status file is named in Unix terms for the shell and in DOS terms for us.
     const std::string statusDos = TempPath() + UniqueName("unix-status") + ".txt";
     using Converter = char*(CDECL*)(LPCWSTR);
@@ -257,13 +303,13 @@ std::optional<int> RunUnixCommand(const std::string& shellCommand, Duration time
 
     const std::string script = "(" + shellCommand + ") >/dev/null 2>&1; echo $? >'" + statusUnix +
                                ".part'; mv '" + statusUnix + ".part' '" + statusUnix + "'";
-    std::string commandLine = "/bin/sh -c " + QuoteArgument(script);
+    std::string commandLine = QuoteArgument(*shell) + " -c " + QuoteArgument(script);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info)) {
-        ADD_FAILURE() << "cannot start /bin/sh: error " << GetLastError();
+        ADD_FAILURE() << "cannot start " << *shell << ": error " << GetLastError();
         return std::nullopt;
     }
     // The handles Wine returns for a Unix program are not usable; close them only if they are.

@@ -63,4 +63,9 @@ private:
 // through a file; the status, or nothing if it did not finish in time.
 std::optional<int> RunUnixCommand(const std::string& shellCommand, Duration timeout = kDefaultTimeout);
 
+// Why RunUnixCommand cannot start the shell here, or nothing when it can: it
+// needs Wine and a drive that reaches /bin/sh (a prefix set up as Windows is
+// has none).
+std::optional<std::string> UnixShellUnreachable();
+
 }  // namespace e2e
