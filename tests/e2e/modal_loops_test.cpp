@@ -25,17 +25,25 @@ HWND ToolbarOf(HWND frame)
     return FindChildByClass(frame, "ToolbarWindow32");
 }
 
+// The middle of the toolbar's gripper, in its client terms, as a mouse
+// message carries it.
+LPARAM GripperPoint(HWND toolbar)
+{
+    RECT r{};
+    GetWindowRect(toolbar, &r);
+    POINT grip{r.left + 5, (r.top + r.bottom) / 2};
+    ScreenToClient(toolbar, &grip);
+    return MAKELPARAM(grip.x, grip.y);
+}
+
 // A press on the docked toolbar's gripper, which starts the bar's drag loop.
 HWND StartToolbarDrag(Program& run)
 {
     HWND toolbar = ToolbarOf(run.frame);
     if (!toolbar)
         return nullptr;
-    RECT r{};
-    GetWindowRect(toolbar, &r);
-    POINT grip{r.left + 5, (r.top + r.bottom) / 2};
-    ScreenToClient(toolbar, &grip);
-    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    const LPARAM grip = GripperPoint(toolbar);
+    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, grip);
     return WaitUntil([&] { return GuiInfo(toolbar).hwndCapture == toolbar; }) ? toolbar : nullptr;
 }
 
@@ -55,11 +63,8 @@ HWND StartFloatingResize(Program& run)
     HWND toolbar = ToolbarOf(run.frame);
     if (!toolbar)
         return nullptr;
-    RECT r{};
-    GetWindowRect(toolbar, &r);
-    POINT grip{r.left + 5, (r.top + r.bottom) / 2};
-    ScreenToClient(toolbar, &grip);
-    PostMessageA(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    const LPARAM grip = GripperPoint(toolbar);
+    PostMessageA(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, grip);
     HWND floating = nullptr;
     if (!WaitUntil([&] {
             return (floating = GetAncestor(toolbar, GA_ROOT)) != run.frame && IsWindowVisible(floating);
