@@ -21,6 +21,7 @@ if [ "${1:-}" = "--out" ] && [ -n "${2:-}" ]; then out=$2; fi
 
 version=$(sed -n 's/^project(Holtscan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
+bash "$root/tools/changelog-check.sh" "$version" "$root/CHANGELOG.md" || exit 1
 name="holtscan-$version-win32"
 kit_name="holtscan-$version-tests-win32"
 

@@ -3,12 +3,16 @@
 // then. It has to ask from inside Wine: the frame is not an X window of
 // its own in a virtual desktop.
 //
-//   await_frame.exe [SECONDS]   0 once painted; 1 with a message when not in time (default 60)
+//   await_frame.exe [SECONDS] [--rect]
+//       0 once painted; 1 with a message when not in time (default 60).
+//       --rect prints the frame's place on the desktop then, "WxH+X+Y", as
+//       ImageMagick's -crop takes it.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/ids.h"
 
@@ -47,6 +51,7 @@ bool ShownFilledAndPainted(HWND frame)
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const bool printRect = argc > 2 && std::strcmp(argv[2], "--rect") == 0;
     const DWORD start = GetTickCount();
     int painted = 0;
     while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
@@ -54,6 +59,11 @@ int main(int argc, char** argv)
         // Twice in a row: a list filled just now is invalidated again.
         painted = frame && ShownFilledAndPainted(frame) ? painted + 1 : 0;
         if (painted == 2) {
+            RECT rc{};
+            if (printRect && GetWindowRect(frame, &rc)) {
+                std::printf("%ldx%ld+%ld+%ld\n", rc.right - rc.left, rc.bottom - rc.top, rc.left, rc.top);
+                std::fflush(stdout);
+            }
             return 0;
         }
         Sleep(100);
