@@ -61,7 +61,7 @@ private:
     class Life : public std::shared_ptr<const void> {
     public:
         Life() = default;
-        Life(const Life&) noexcept {}
+        Life(const Life&) noexcept : std::shared_ptr<const void>() {}
         Life& operator=(const Life&) noexcept { return *this; }
         using std::shared_ptr<const void>::operator=;
     };
