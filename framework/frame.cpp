@@ -44,9 +44,9 @@ private:
 const CommandEntry<CFrameWnd> kFrameCommands[] = {
     CommandRange<CFrameWnd>(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck,
                             &CFrameWnd::OnUpdateControlBarMenu),
-    CommandUpdateRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
+    UpdateOnlyRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
     // Greyed, they are taken here and never run.
-    CommandUpdateRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
+    UpdateOnlyRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
 };
 
 // The window that takes the user's input for `frame`: the frame itself, or,
