@@ -57,7 +57,8 @@ public:
     }
 
 private:
-    // A copy is another object, with a life of its own.
+    // Not copied with the object: a CLiveRef to the original must not see
+    // the copy's end, nor one to the copy the original's.
     class Life : public std::shared_ptr<const void> {
     public:
         Life() = default;
