@@ -111,8 +111,9 @@ public:
         const std::string quitName = "HoltscanBenchQuit-" + tag;
         m_ready = ::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
         m_quit = ::CreateEventA(nullptr, TRUE, FALSE, quitName.c_str());
-        std::string cmd = "\"" + OwnFolder() + "bulk_windows.exe\" " + std::to_string(count) + " " +
-                          readyName + " " + quitName;
+        const std::string folder = OwnFolder();
+        std::string cmd =
+            "\"" + folder + "bulk_windows.exe\" " + std::to_string(count) + " " + readyName + " " + quitName;
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};

@@ -206,21 +206,30 @@ void CWinApp::ParseCommandLine(CommandLineInfo& info)
     info = holtscan::ParseCommandLine(args);
 }
 
-bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
+ShellResult CWinApp::ProcessShellCommand(CommandLineInfo& info)
 {
+    m_shellResult = CarryOut(info);
+    return m_shellResult;
+}
+
+ShellResult CWinApp::CarryOut(CommandLineInfo& info)
+{
+    const auto runsIfFramed = [this] { return m_pMainWnd ? ShellResult::runs : ShellResult::ended; };
     switch (info.m_nShellCommand) {
-    case ShellCommand::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
+    case ShellCommand::FileNew: OnFileNew(); return runsIfFramed();
     case ShellCommand::FileDDE:
         // No shell conversation is offered: start as usual, and say that
         // the request that came with this start was not carried out.
         OnFileNew();
         if (!m_pMainWnd)
-            return false;
+            return ShellResult::ended;
         AfxMessageBox(AFX_IDP_DDE_UNSUPPORTED, MB_OK | MB_ICONINFORMATION);
         // A close during the box has taken the main window.
-        return m_pMainWnd != nullptr;
+        return runsIfFramed();
     case ShellCommand::FileOpen:
-        return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
+        if (!OpenDocumentFile(info.m_strFileName.c_str()))
+            return ShellResult::ended;
+        return runsIfFramed();
     case ShellCommand::FilePrint:
     case ShellCommand::FilePrintTo: {
         m_nCmdShow = SW_HIDE;
@@ -231,14 +240,14 @@ bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
                 CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         }
-        m_bPrintFailed = m_nPrintJobsDone == jobsBefore;
-        return false;
+        return m_nPrintJobsDone == jobsBefore ? ShellResult::printFailed : ShellResult::ended;
     }
     case ShellCommand::AppUnregister: {
         std::vector<std::string> keysLeft;
         const bool removed = Unregister(keysLeft);
+        const ShellResult result = removed ? ShellResult::unregistered : ShellResult::unregisterFailed;
         if (info.m_bRunEmbedded)
-            return false;  // no one to read a message; the exit code still tells
+            return result;  // no one to read a message; the exit code still tells
         if (removed) {
             AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
         } else {
@@ -247,11 +256,11 @@ bool CWinApp::ProcessShellCommand(CommandLineInfo& info)
                 text += "\n" + key;
             AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
         }
-        return false;
+        return result;
     }
-    case ShellCommand::FileNothing: return false;
+    case ShellCommand::FileNothing: return ShellResult::ended;
     }
-    return false;
+    return ShellResult::ended;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const char* path)
@@ -344,7 +353,6 @@ std::string RootName(HKEY root)
 
 bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
 {
-    m_bUnregistered = true;
     // Each part is tried even when one before it stayed, so that as much
     // goes as can; every key that stayed is named.
     const auto remove = [&keysLeft](HKEY root, const std::string& path) {
@@ -366,18 +374,19 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
         if (registry::DeleteKeyIfEmpty(HKEY_CURRENT_USER, company) == registry::EmptyKeyDeletion::Stayed)
             keysLeft.push_back(RootName(HKEY_CURRENT_USER) + "\\" + company);
     }
-    m_bUnregisterFailed = !keysLeft.empty();
-    return !m_bUnregisterFailed;
+    return keysLeft.empty();
 }
 
 int CWinApp::ExitInstance()
 {
-    if (m_bUnregisterFailed)
-        return kUnregisterFailedExitCode;
-    if (!m_bUnregistered)
-        SaveStdProfileSettings();
-    if (m_bPrintFailed)
-        return kPrintFailedExitCode;
+    switch (m_shellResult) {
+    case ShellResult::unregistered: return m_nQuitCode;
+    case ShellResult::unregisterFailed: return kUnregisterFailedExitCode;
+    case ShellResult::printFailed: SaveStdProfileSettings(); return kPrintFailedExitCode;
+    case ShellResult::runs:
+    case ShellResult::ended: break;
+    }
+    SaveStdProfileSettings();
     return m_nQuitCode;
 }
 

@@ -38,6 +38,17 @@ private:
     std::vector<std::string> m_entries;
 };
 
+// What the command line came to. The program goes on only with its main
+// window up (runs); otherwise it ends at once, and ExitInstance turns the
+// result into the exit code.
+enum class ShellResult {
+    runs,              // the main window is up, for the message loop
+    ended,             // nothing more to do, or a failure that was reported
+    printFailed,       // the command line's print did not come out
+    unregistered,      // the profile is gone, and nothing of it is written again
+    unregisterFailed,  // a key of the profile stayed
+};
+
 class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(const char* appName = nullptr);
@@ -51,10 +62,7 @@ public:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     UINT m_nNumPreviewPages = 0;
     CPrinterSettings m_printerSettings;  // the printer chosen in Print Setup
-    bool m_bUnregistered = false;        // set by the unregister command line
-    bool m_bUnregisterFailed = false;    // and a key of it stayed
     UINT m_nPrintJobsDone = 0;           // print jobs that came out whole
-    bool m_bPrintFailed = false;         // the command line's print did not come out
 
     // Runs before InitInstance at start-up; nothing here needs it yet.
     virtual bool InitApplication() { return true; }
@@ -86,7 +94,9 @@ public:
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
     CDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
     void ParseCommandLine(CommandLineInfo& info);
-    bool ProcessShellCommand(CommandLineInfo& info);
+    // Carries out the command line; the result is also what ExitInstance
+    // ends the program with.
+    ShellResult ProcessShellCommand(CommandLineInfo& info);
     virtual CDocument* OpenDocumentFile(const char* path);
     virtual void AddToRecentFileList(const char* path);
     void CloseAllDocuments(bool endSession);
@@ -123,10 +133,12 @@ public:
     int m_nQuitCode = 0;  // what the quit message carried; a main window's end posts 0
 
 private:
+    ShellResult CarryOut(CommandLineInfo& info);
     bool IsIdleMessage(const MSG& msg);
     void TouchAppKey();
     bool m_appKeyTouched = false;
-    bool m_bProfileClosed = false;  // by the session's end
+    bool m_bProfileClosed = false;                  // by the session's end
+    ShellResult m_shellResult = ShellResult::runs;  // for ExitInstance
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     POINT m_ptLastMouse{-1, -1};
     UINT m_nLastMouseMsg = 0;

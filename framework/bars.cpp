@@ -211,8 +211,8 @@ CToolBar::~CToolBar()
 
 bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id)
 {
-    // The main frame's call names its borders and asks for none: the bar
-    // has no borders to add beyond those of its style.
+    // Every caller passes an empty rectangle: the bar's margins (gripper
+    // and border) follow from its style alone.
     (void)borders;
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;

@@ -57,11 +57,12 @@ public:
     }
 
 private:
-    // A copy is another object, with a life of its own.
+    // Not copied with the object: a CLiveRef to the original must not see
+    // the copy's end, nor one to the copy the original's.
     class Life : public std::shared_ptr<const void> {
     public:
         Life() = default;
-        Life(const Life&) noexcept {}
+        Life(const Life&) noexcept : std::shared_ptr<const void>() {}
         Life& operator=(const Life&) noexcept { return *this; }
         using std::shared_ptr<const void>::operator=;
     };
@@ -77,6 +78,9 @@ struct CommandEntry {
     void (T::*handler)() = nullptr;
     void (T::*update)(CCmdUI&) = nullptr;
     void (T::*rangeHandler)(UINT) = nullptr;
+
+    bool Lists(UINT id) const { return first <= id && id <= last; }
+    bool Runs() const { return handler || rangeHandler; }
 };
 
 // The table's class is named, not deduced from the handlers, so that a
@@ -97,56 +101,90 @@ constexpr CommandEntry<T> CommandRange(UINT first, UINT last, void (std::type_id
 // status bar's key indicators) or keeps a command that a later entry runs
 // disabled while it says so.
 template <class T>
-constexpr CommandEntry<T> CommandUpdateRange(UINT first, UINT last,
-                                             void (std::type_identity_t<T>::*update)(CCmdUI&))
+constexpr CommandEntry<T> UpdateOnlyRange(UINT first, UINT last,
+                                          void (std::type_identity_t<T>::*update)(CCmdUI&))
 {
     return {first, last, nullptr, update, nullptr};
 }
 
+namespace command_dispatch {
+
+// Asks the entry's update handler, if it has one; true when it disabled
+// the command. An update-only entry that enables it has not handled it:
+// the caller's mark of a change is put back for whoever is asked next.
+template <class T>
+bool Disables(T* target, const CommandEntry<T>& e, CCmdUI& asked)
+{
+    if (!e.update)
+        return false;
+    const bool changedBefore = asked.m_bEnableChanged;
+    asked.m_bEnableChanged = false;
+    (target->*e.update)(asked);
+    const bool disabled = asked.m_bEnableChanged && !asked.m_bEnabled;
+    if (!disabled && !e.Runs())
+        asked.m_bEnableChanged = changedBefore;
+    return disabled;
+}
+
+template <class T>
+struct Found {
+    const CommandEntry<T>* entry = nullptr;  // none: the command goes on to the next target
+    bool disabled = false;                   // its update handler disabled it
+};
+
+// The entry that takes id: the first listing it that disables it or has
+// a handler to run it. Update-only entries before it are asked on the way.
+template <class T>
+Found<T> FindEntry(T* target, std::span<const CommandEntry<T>> table, UINT id, CCmdUI& asked)
+{
+    for (const auto& e : table) {
+        if (!e.Lists(id))
+            continue;
+        if (Disables(target, e, asked))
+            return {&e, true};
+        if (e.Runs())
+            return {&e, false};
+    }
+    return {};
+}
+
+template <class T>
+void Run(T* target, const CommandEntry<T>& e, UINT id)
+{
+    if (e.handler)
+        (target->*e.handler)();
+    else
+        (target->*e.rangeHandler)(id);
+}
+
+}  // namespace command_dispatch
+
 // Looks id up in target's table; running (ui null) and updating (ui set)
 // take the same path, so that a command shown disabled never runs and one
-// shown enabled finds its handler. An entry's update handler is asked
-// first: disabled there, the command has found its target, greyed and not
-// run (its item may have greyed since it was shown). Otherwise the first
-// entry with a handler runs it, or is enabled when it has no update
-// handler; an entry that only updates passes the command on to the next
-// entry or target, and a command that nobody runs is still greyed where
-// the caller asks for that.
+// shown enabled finds its handler. A disabled command has found its
+// target, greyed and not run (its item may have greyed since it was
+// shown); an entry that runs it and has no update handler of its own
+// enables it. A command that nobody runs is still greyed where the caller
+// asks for that.
 template <class T>
 bool DispatchCommand(std::type_identity_t<T>* target, std::span<const CommandEntry<T>> table, UINT id,
                      CCmdUI* ui)
 {
-    for (const auto& e : table) {
-        if (id < e.first || id > e.last)
-            continue;
-        const bool runs = e.handler || e.rangeHandler;
-        if (e.update) {
-            CCmdUI state;
-            state.m_nID = id;
-            CCmdUI& asked = ui ? *ui : state;
-            const bool changedBefore = asked.m_bEnableChanged;
-            asked.m_bEnableChanged = false;
-            (target->*e.update)(asked);
-            if (asked.m_bEnableChanged && !asked.m_bEnabled)
-                return true;
-            if (!runs) {
-                // Enabled here, which is not a handler yet.
-                asked.m_bEnableChanged = changedBefore;
-                continue;
-            }
-        }
-        if (ui) {
-            if (!e.update)
-                ui->Enable(true);
-            return true;
-        }
-        if (e.handler)
-            (target->*e.handler)();
-        else
-            (target->*e.rangeHandler)(id);
+    CCmdUI state;
+    state.m_nID = id;
+    CCmdUI& asked = ui ? *ui : state;
+    const command_dispatch::Found<T> found = command_dispatch::FindEntry<T>(target, table, id, asked);
+    if (!found.entry)
+        return false;
+    if (found.disabled)
         return true;
+    if (ui) {
+        if (!found.entry->update)
+            ui->Enable(true);
+    } else {
+        command_dispatch::Run<T>(target, *found.entry, id);
     }
-    return false;
+    return true;
 }
 
 inline void CCmdUI::DoUpdate(CCmdTarget* target, bool disableIfNoHandler)

@@ -1,8 +1,9 @@
 // The few functions of comdlg32, shell32 and winspool that the program
-// calls: printing, the Open dialog and the link's open verb. Start-up calls
-// none of them, so their DLLs (and what those pull in) are loaded at the
-// first call instead of before the entry point; under Wine mapping and
-// initialising them took a tenth of the start-up.
+// calls: printing, the Open dialog and the link's open verb. None of these
+// DLLs (nor what they pull in) is loaded before the entry point: each is
+// loaded at the first call of one of its functions, so start-up, which
+// calls none of them, never pays for them. A call to any other function
+// of theirs fails to link (see the program's link in CMakeLists.txt).
 //
 // The headers declare most of these functions as imported, so every call
 // goes through a pointer named like the import library's. The pointers are

@@ -16,9 +16,10 @@ const CommandEntry<CDialog> kDialogCommands[] = {
     Command<CDialog>(IDCANCEL, &CDialog::OnCancel),
 };
 
-// Every message of the dialog reaches our window procedure first, which
-// answers WM_INITDIALOG itself; what it passes on, the system's dialog
-// procedure offers here, and this leaves all of it to the system.
+// The dialog procedure of every dialog. The framework's window procedure
+// takes each message first and answers WM_INITDIALOG itself; the messages
+// it passes on reach the dialog class's DefDlgProc, which asks this first,
+// and FALSE leaves each of them to DefDlgProc's own handling.
 INT_PTR CALLBACK NullDialogProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;

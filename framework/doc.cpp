@@ -211,7 +211,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = doc;
-    // Ours until its window exists; the window's from then on.
+    // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CFrameWnd> frame(static_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
     if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
         return nullptr;

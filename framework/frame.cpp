@@ -44,9 +44,9 @@ private:
 const CommandEntry<CFrameWnd> kFrameCommands[] = {
     CommandRange<CFrameWnd>(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck,
                             &CFrameWnd::OnUpdateControlBarMenu),
-    CommandUpdateRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
+    UpdateOnlyRange<CFrameWnd>(ID_INDICATOR_EXT, ID_INDICATOR_REC, &CFrameWnd::OnUpdateKeyIndicator),
     // Greyed, they are taken here and never run.
-    CommandUpdateRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
+    UpdateOnlyRange<CFrameWnd>(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnUpdateNextPane),
 };
 
 // The window that takes the user's input for `frame`: the frame itself, or,
@@ -85,8 +85,9 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
                              smallIcon))
         return false;
 
-    // Ours until a window holds it as its menu bar; the window then
-    // destroys it with itself, also when its creation fails half way.
+    // Destroyed here unless CreateEx made it the window's menu bar:
+    // DestroyWindow destroys a window's menu with the window, also when
+    // WM_CREATE failed after the menu was set (then IsMenu is false).
     handles::UniqueMenu menu(::LoadMenuA(inst, MAKEINTRESOURCEA(resourceId)));
     m_hAccelTable.reset(::LoadAcceleratorsA(inst, MAKEINTRESOURCEA(resourceId)));
     const BOOL created =
@@ -130,7 +131,7 @@ bool CFrameWnd::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    // Ours until its window exists; the window's from then on.
+    // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CView> owned(static_cast<CView*>(context->m_pNewViewClass->CreateObject()));
     if (!owned)
         return nullptr;
@@ -458,7 +459,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, bool makeVisible)
 {
     (void)doc;
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, true);
-    // The bars show their first state in their first paint, not in another.
+    // The idle prompt, the buttons' states and the caption are set before
+    // the frame is shown, so that its first paint already draws them.
     SetMessageText(AFX_IDS_IDLEMESSAGE);
     OnIdleUpdateCmdUI();
     OnUpdateFrameTitle(true);
@@ -598,9 +600,10 @@ void CFrameWnd::OnClose()
             return;
         ShowWindow(SW_HIDE);
         app->CloseAllDocuments(false);
-        // Closing the documents deleted them, and as a rule this frame with
-        // their views. A main frame that none of them destroyed still goes,
-        // and touches no document: its own is gone.
+        // Closing a document destroys its frames, this one among them when
+        // it shows that document, so `this` is not touched again. A main
+        // frame that no document destroyed is still m_pMainWnd (its
+        // WM_NCDESTROY clears that) and is destroyed here.
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();
         return;

@@ -9,12 +9,15 @@ character a pixel (see LEGEND). Lines starting with "#" are comments and may
 stand anywhere. Rows shorter than the width are padded with transparent
 pixels, so trailing blanks may be trimmed by editors without harm.
 
-Writes toolbar.bmp (the eight 16x15 buttons of toolbar.txt side by side),
+Writes toolbar.bmp (the 16x15 buttons of toolbar.txt side by side, one for
+each button that toolbar.h lists), toolbar_count.h (the number of items
+that toolbar.h lists, separators included, for the resource script),
 app.ico (app.txt) and doc.ico (doc.txt). Everything is 4 bits a pixel with
 the standard 16-colour palette, so the toolbar's colour mapping finds its
 black, greys and white at their usual indices.
 """
 
+import re
 import struct
 import sys
 from pathlib import Path
@@ -50,7 +53,7 @@ LEGEND = {
     " ": TRANSPARENT,
 }
 
-TOOLBAR_IMAGES = 8
+TOOLBAR_HEADER = Path(__file__).with_name("toolbar.h")
 BUTTON_SIZE = (16, 15)
 ICON_SIZES = (32, 16)
 
@@ -158,9 +161,18 @@ def make_ico(images):
     return out + b"".join(blobs)
 
 
-def toolbar_rows(pictures):
-    if len(pictures) != TOOLBAR_IMAGES:
-        raise ArtError(f"toolbar.txt has {len(pictures)} pictures, the toolbar needs {TOOLBAR_IMAGES}")
+def toolbar_items(path):
+    """The toolbar's items as toolbar.h lists them: command names, "0" for a separator."""
+    text = path.read_text(encoding="ascii").replace("\\\n", " ")
+    match = re.search(r"^#define HOLTSCAN_TOOLBAR_ITEMS (.*)$", text, re.MULTILINE)
+    if not match:
+        raise ArtError(f"{path} defines no HOLTSCAN_TOOLBAR_ITEMS")
+    return [item.strip() for item in match.group(1).split(",")]
+
+
+def toolbar_rows(pictures, buttons):
+    if len(pictures) != buttons:
+        raise ArtError(f"toolbar.txt has {len(pictures)} pictures, the toolbar has {buttons} buttons")
     width, height = BUTTON_SIZE
     for name, rows in pictures.items():
         if len(rows) != height or len(rows[0]) != width:
@@ -186,8 +198,11 @@ def main(argv):
     source, output = Path(argv[1]), Path(argv[2])
     output.mkdir(parents=True, exist_ok=True)
     try:
+        items = toolbar_items(TOOLBAR_HEADER)
+        buttons = sum(item != "0" for item in items)
         files = {
-            "toolbar.bmp": make_bmp(toolbar_rows(read_pictures(source / "toolbar.txt"))),
+            "toolbar.bmp": make_bmp(toolbar_rows(read_pictures(source / "toolbar.txt"), buttons)),
+            "toolbar_count.h": f"#define HOLTSCAN_TOOLBAR_ITEM_COUNT {len(items)}\n".encode("ascii"),
             "app.ico": make_ico(icon_images(read_pictures(source / "app.txt"), "app.txt")),
             "doc.ico": make_ico(icon_images(read_pictures(source / "doc.txt"), "doc.txt")),
         }

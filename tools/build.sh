@@ -7,6 +7,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 what=${1:-all}
 jobs=$(nproc)
+# Both trees build with warnings as errors, so a new warning stops the
+# build and CI. The program that run.sh starts is built in the same tree
+# with the same flags: one set of flags, no rebuild between the two.
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=ON
+# Configured when the tree is new, or was configured without that.
+needs_configure() {
+  [ ! -f "$1/build.ninja" ] || ! grep -qx 'CMAKE_COMPILE_WARNING_AS_ERROR:BOOL=ON' "$1/CMakeCache.txt"
+}
 
 # Both trees at once: each spends much of its time on one long compile or
 # link, where the other's compiles fill the cores. The native tree's
@@ -26,9 +34,9 @@ if [ "$what" = all ]; then
 fi
 
 if [ "$what" = all ] || [ "$what" = cross ] || [ "$what" = program ]; then
-  if [ ! -f build/cross/build.ninja ]; then
+  if needs_configure build/cross; then
     echo "build: configuring the i686 Windows tree (build/cross)"
-    cmake -S . -B build/cross -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B build/cross -G Ninja -DCMAKE_BUILD_TYPE=Release "$werror" \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
   fi
   if [ "$what" = program ]; then
@@ -40,9 +48,9 @@ if [ "$what" = all ] || [ "$what" = cross ] || [ "$what" = program ]; then
   fi
 fi
 if [ "$what" = all ] || [ "$what" = native ]; then
-  if [ ! -f build/native/build.ninja ]; then
+  if needs_configure build/native; then
     echo "build: configuring the native tree (build/native)"
-    cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug "$werror" \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   fi
   echo "build: platform-free logic, unit tests and fuzzers"

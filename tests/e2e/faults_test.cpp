@@ -377,7 +377,8 @@ TEST(Faults, TitlesOfAnyLengthAndAnyBytesAreListedAsTheyAre)
         std::optional<std::string> cell;  // none: no row
     } cases[] = {
         {"64 KB", std::string(65536, 'k'), std::string(65536, 'k')},
-        {"1 MB", "M" + std::string((1 << 20) - 1, 'm'), "M" + std::string((1 << 20) - 1, 'm')},
+        {"1 MB", std::string("M") + std::string((1 << 20) - 1, 'm'),
+         std::string("M") + std::string((1 << 20) - 1, 'm')},
         {"control characters", "\x01\x02 bell\x07 escape\x1b \x7f", "\x01\x02 bell\x07 escape\x1b \x7f"},
         {"bytes of 0x80 and above", "\x80 caf\xe9 \xa0\xff", "\x80 caf\xe9 \xa0\xff"},
         {"a no-break space alone", "\xa0", "\xa0"},

@@ -139,6 +139,10 @@ std::vector<int> Commands(HWND toolbar)
 const std::vector<int> kToolbarCommands{
     ID_LIST_REFRESH, 0, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE, 0, ID_WND_HIDE, ID_WND_SHOW, 0,
     ID_WND_CLOSE,    0, ID_APP_ABOUT};
+// The commands that are buttons; the rest are separators.
+const size_t kToolbarButtons =
+    kToolbarCommands.size() -
+    static_cast<size_t>(std::count(kToolbarCommands.begin(), kToolbarCommands.end(), 0));
 
 HWND FocusOf(HWND window)
 {
@@ -781,7 +785,7 @@ TEST_F(Frame, ToolbarDocksAtTheLeftInOneColumnAndAtTheTopAgainAfterARestart)
     EXPECT_EQ(bar.left, client.left);
     EXPECT_EQ(bar.top, client.top);
     EXPECT_EQ(ButtonLefts(toolbar).size(), 1u) << "one column";
-    EXPECT_EQ(ButtonTops(toolbar).size(), 8u);
+    EXPECT_EQ(ButtonTops(toolbar).size(), kToolbarButtons);
     EXPECT_EQ(Commands(toolbar), kToolbarCommands);
     // The list right of it, from the top of the client area.
     const RECT list = WindowRect(m_app.List());

@@ -82,12 +82,12 @@ struct State {
     bool layout{true};                     // the width set before is stored
     bool profileRemoved{false};            // unregistering: nothing of the profile is left
     // Made before the start and undone after the case.
-    std::function<std::shared_ptr<void>()> prepare;
+    std::function<std::shared_ptr<void>()> prepare{};
     // The list as the session's end stored it, where the state changes it
     // later: after the session's end nothing more is stored.
-    std::optional<std::vector<std::string>> recentAtSessionEnd;
+    std::optional<std::vector<std::string>> recentAtSessionEnd{};
     // The exit code where a close in the state calls off what it was for.
-    std::optional<DWORD> exitCodeWhenClosed;
+    std::optional<DWORD> exitCodeWhenClosed{};
 };
 
 // The program's frame, shown or hidden, or null.
@@ -219,10 +219,11 @@ inline void RunCase(const State& state, Event event)
     const HWND activeBefore = GuiInfo(run.shown).hwndActive;
     Fire(event, run);
     // Only a filled list takes a mark.
-    if (!closing && state.framed && activeBefore && HandledPosted(run.list))
+    if (!closing && state.framed && activeBefore && HandledPosted(run.list)) {
         EXPECT_EQ(GuiInfo(run.shown).hwndActive, activeBefore)
             << "the event took the activation from the state's window to \""
             << WindowTitle(GuiInfo(run.shown).hwndActive) << "\"";
+    }
     // Whatever the event did, the loop under it is still running or has
     // ended: the program must not have stopped on a deleted object.
     if (run.process.IsRunning())
@@ -231,8 +232,9 @@ inline void RunCase(const State& state, Event event)
         // A program with its main window carries on, and is closed as ever.
         const bool carriesOn =
             WaitUntil([&] { return !run.process.IsRunning() || filledFrame(); }) && run.process.IsRunning();
-        if (state.framed)
+        if (state.framed) {
             EXPECT_TRUE(carriesOn) << "the main window did not carry on after the state";
+        }
         if (carriesOn)
             PostMessageA(run.frame, WM_CLOSE, 0, 0);
     }
@@ -244,14 +246,16 @@ inline void RunCase(const State& state, Event event)
     const DWORD expectedCode =
         closing && state.exitCodeWhenClosed ? *state.exitCodeWhenClosed : state.exitCode;
     EXPECT_EQ(code, std::optional<DWORD>(expectedCode)) << "the program did not end with its code";
-    if (state.layout)
+    if (state.layout) {
         EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), std::optional<DWORD>(kWidth))
             << "the column width was not stored";
+    }
     const bool storedEarly = event == Event::SessionEnd && state.recentAtSessionEnd;
     EXPECT_EQ(reg::RecentFiles(), storedEarly ? *state.recentAtSessionEnd : state.recentAfter)
         << "the recent-file list";
-    if (state.profileRemoved)
+    if (state.profileRemoved) {
         EXPECT_FALSE(reg::KeyExists(reg::kProfileKey)) << "the profile stayed";
+    }
 }
 
 }  // namespace e2e::modal

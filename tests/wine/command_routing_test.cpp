@@ -128,7 +128,7 @@ const CommandEntry<TestView> kViewCommands[] = {
     Command<TestView>(ID_T_VIEW, &TestView::OnViewCommand),
     Command<TestView>(ID_T_PICK_ONE, &TestView::OnPickOne, &TestView::OnUpdatePick),
     Command<TestView>(ID_T_PICK_TWO, &TestView::OnPickTwo, &TestView::OnUpdatePick),
-    CommandUpdateRange<TestView>(ID_T_GATED, ID_T_GATE_ONLY, &TestView::OnUpdateGate),
+    UpdateOnlyRange<TestView>(ID_T_GATED, ID_T_GATE_ONLY, &TestView::OnUpdateGate),
 };
 bool TestView::OnCmdMsg(UINT id, CCmdUI* ui)
 {

@@ -79,8 +79,8 @@ bool Same(const RECT& a, const RECT& b)
 
 std::string Show(const RECT& r)
 {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + "}";
+    return std::string("{") + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + "}";
 }
 
 class FrameLayout : public ::testing::Test {
@@ -179,7 +179,12 @@ std::vector<COLORREF> ToolbarImagePixels(const CToolBar& bar, COLORREF backgroun
         return {};
     const int count = ::ImageList_GetImageCount(images);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx * count, -cy, 1, 32, BI_RGB};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = cx * count;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const handles::UniqueBitmap canvas(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const handles::UniqueDc dc(::CreateCompatibleDC(nullptr));

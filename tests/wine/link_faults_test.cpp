@@ -64,7 +64,7 @@ protected:
 // "<recorder>" --pad=xxx... "%1", exactly `length` characters.
 std::string PaddedCommand(size_t length, const std::string& placeholder)
 {
-    const std::string head = "\"" + RecorderPath() + "\" --pad=";
+    const std::string head = std::string("\"") + RecorderPath() + "\" --pad=";
     return head + std::string(length - head.size() - placeholder.size(), 'x') + placeholder;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -139,19 +140,22 @@ TEST(Resources, AcceleratorsInResourceOrder)
 
 TEST(Resources, ToolbarItemsAndBitmap)
 {
-    const WORD words[] = {
-        1, 16,          15,          12, ID_LIST_REFRESH, 0, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE,
-        0, ID_WND_HIDE, ID_WND_SHOW, 0,  ID_WND_CLOSE,    0, ID_APP_ABOUT};
+    const std::vector<WORD> items = {
+        ID_LIST_REFRESH, 0, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE, 0, ID_WND_HIDE, ID_WND_SHOW, 0,
+        ID_WND_CLOSE,    0, ID_APP_ABOUT};
+    std::vector<WORD> words = {1, 16, 15, static_cast<WORD>(items.size())};
+    words.insert(words.end(), items.begin(), items.end());
+    const auto buttons = std::count_if(items.begin(), items.end(), [](WORD id) { return id != 0; });
     std::string_view toolbar = Raw(IDR_APP_FRAME, 241);
-    ASSERT_EQ(toolbar.size(), sizeof words);
-    for (size_t i = 0; i < sizeof words / 2; ++i)
+    ASSERT_EQ(toolbar.size(), words.size() * sizeof(WORD));
+    for (size_t i = 0; i < words.size(); ++i)
         EXPECT_EQ(At<WORD>(toolbar, i * 2), words[i]) << "word " << i;
 
     std::string_view dib = Raw(IDR_APP_FRAME, 2 /* RT_BITMAP */);
     auto header = At<BITMAPINFOHEADER>(dib, 0);
     ASSERT_EQ(header.biSize, sizeof header);
-    EXPECT_EQ(header.biWidth, 8 * 16);  // one 16x15 image per command of the toolbar
-    EXPECT_EQ(header.biHeight, 15);     // bottom-up
+    EXPECT_EQ(header.biWidth, buttons * 16);  // one 16x15 image per command of the toolbar
+    EXPECT_EQ(header.biHeight, 15);           // bottom-up
     EXPECT_EQ(header.biBitCount, 4);
     EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
     // The colour mapping of the toolbar finds the standard colours at their

@@ -119,7 +119,7 @@ public:
             }
         }
         if (const size_t closes = CloseRequests(); closes != m_closesBefore) {
-            changed += " " + std::to_string(closes - m_closesBefore) + " close request(s)";
+            changed += std::string(" ") + std::to_string(closes - m_closesBefore) + " close request(s)";
         }
         if (!changed.empty()) {
             m_spoiled += std::string("\n  ") + info.test_suite_name() + "." + info.name() + ":" + changed;
@@ -239,7 +239,7 @@ std::string FirstForeign(const std::vector<HWND>& windows)
             char text[128];
             std::snprintf(text, sizeof text, "0x%08lX",
                           static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
-            return "\"" + WindowTitle(hwnd) + "\" (" + text + ")";
+            return std::string("\"") + WindowTitle(hwnd) + "\" (" + text + ")";
         }
     }
     return {};
