@@ -137,8 +137,10 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
     if (context->m_pCurrentDoc)
         context->m_pCurrentDoc->AddView(owned.get());
     if (!owned->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
-                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context))
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context)) {
+        AfxDeleteLater(owned.release());
         return nullptr;
+    }
     CView* view = CWnd::GiveToWindow(std::move(owned));
     if (!view)
         return nullptr;

@@ -75,10 +75,10 @@ public:
         return false;
     }
     // Hands a heap object whose window was made to that window, which
-    // deletes it after its last message. The object, or null when it has
-    // no window of its own: then it is deleted here. Every other window
-    // object belongs to whoever made it, on the stack, as a member or
-    // on the heap.
+    // deletes it after its last message (see AfxDeleteLater). The object,
+    // or null when it has no window of its own: then it is deleted here.
+    // Every other window object belongs to whoever made it, on the stack,
+    // as a member or on the heap.
     template <class T>
     static T* GiveToWindow(std::unique_ptr<T> wnd)
     {
@@ -151,6 +151,26 @@ private:
 #ifndef HOLTSCAN_CHECK_WINDOWS
 inline void CWnd::CheckLive() const {}
 #endif
+
+// Code of ours that handles messages: the window procedure, the message
+// loop's turn for one message, start-up. They nest (a message box, a
+// send from another thread, a print job's driver all dispatch inside
+// them); what the framework deletes meanwhile is deleted when the
+// outermost one on the thread ends, so that no code of ours still
+// running above finds its object's memory gone.
+class CDispatchScope {
+public:
+    CDispatchScope();
+    ~CDispatchScope();
+    CDispatchScope(const CDispatchScope&) = delete;
+    CDispatchScope& operator=(const CDispatchScope&) = delete;
+};
+
+// How the framework deletes a window object or document it is done with:
+// every CLiveRef to it says gone from here on, and it is deleted when the
+// outermost CDispatchScope of this thread ends, or here when none runs.
+// Objects go in the order they were given.
+void AfxDeleteLater(CCmdTarget* object);
 
 // The message currently being handled on this thread.
 const MSG& AfxGetCurrentMessage();
