@@ -25,8 +25,6 @@
 
 namespace {
 
-CWinApp g_app("HoltscanLifetimeTest");
-
 // Constructions and destructions of each test class.
 struct Tally {
     int made = 0;
@@ -35,8 +33,21 @@ struct Tally {
 Tally g_docs, g_frames, g_views;
 bool g_failFrame = false;
 bool g_failView = false;
-// The classes of the objects deleted, in order.
+// The classes of the objects deleted, in order, and those deleted by the
+// time the program's end stored its settings.
 std::vector<std::string> g_deleted;
+std::vector<std::string> g_deletedAtExit;
+
+class LifetimeApp : public CWinApp {
+public:
+    using CWinApp::CWinApp;
+    int ExitInstance() override
+    {
+        g_deletedAtExit = g_deleted;
+        return CWinApp::ExitInstance();
+    }
+};
+LifetimeApp g_app("HoltscanLifetimeTest");
 
 // Sent to a view: runs g_nested inside the view's own dispatch.
 constexpr UINT WM_RUN_NESTED = WM_APP + 1;
@@ -135,6 +146,7 @@ protected:
         g_failFrame = g_failView = false;
         g_boxes.clear();
         g_deleted.clear();
+        g_deletedAtExit.clear();
         g_nested = nullptr;
         g_app.m_pMainWnd = nullptr;
     }
@@ -333,7 +345,7 @@ void DropQuit()
     }
 }
 
-TEST_F(FrameLifetime, WhatAClosePassedInANestedLoopDeletesWaitsForTheOutermostDispatch)
+TEST_F(FrameLifetime, WhatAClosePassedInANestedLoopDeletesWaitsForTheOutermostDispatchAndNotForTheEnd)
 {
     const CloserThread closer;
     for (const NestedCall& nested : NestedCalls(closer)) {
@@ -368,10 +380,13 @@ TEST_F(FrameLifetime, WhatAClosePassedInANestedLoopDeletesWaitsForTheOutermostDi
             EXPECT_FALSE(CLiveRef(frame));
             EXPECT_FALSE(CLiveRef(doc));
         };
-        ::SendMessageA(viewHwnd, WM_RUN_NESTED, 0, 0);
+        // Through the program's own loop, which ends with the main window.
+        ::PostMessageA(viewHwnd, WM_RUN_NESTED, 0, 0);
+        g_app.Run();
         EXPECT_TRUE(ran);
         EXPECT_EQ(g_app.m_pMainWnd, nullptr);
-        EXPECT_EQ(g_deleted, (std::vector<std::string>{"view", "frame", "doc"}));
+        EXPECT_EQ(g_deletedAtExit, (std::vector<std::string>{"view", "frame", "doc"}));
+        EXPECT_EQ(g_deleted, g_deletedAtExit);
         EXPECT_EQ(g_app.GetDocTemplate()->GetOnlyDocument(), nullptr);
         DropQuit();
     }
