@@ -213,8 +213,10 @@ void CFrameWnd::EnableDocking(DWORD dockStyle)
         if (!(dockStyle & site.side) || GetDockBar(site.id))
             continue;
         auto dock = std::make_unique<CDockBar>();
-        if (!dock->Create(this, site.side, site.id))
+        if (!dock->Create(this, site.side, site.id)) {
+            AfxDeleteLater(dock.release());
             continue;
+        }
         AddControlBar(dock.get());
         m_dockBars.push_back(std::move(dock));
     }
@@ -278,8 +280,10 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT where)
         return;
     if (!bar->m_pMiniFrame) {
         auto mini = std::make_unique<CMiniDockFrameWnd>();
-        if (!mini->Create(this, bar))
+        if (!mini->Create(this, bar)) {
+            AfxDeleteLater(mini.release());
             return;
+        }
         bar->m_pMiniFrame = std::move(mini);
     }
     CMiniDockFrameWnd* mini = bar->m_pMiniFrame.get();
@@ -600,9 +604,9 @@ void CFrameWnd::OnClose()
             return;
         ShowWindow(SW_HIDE);
         app->CloseAllDocuments(false);
-        // Closing the documents deleted them, and as a rule this frame with
-        // their views. A main frame that none of them destroyed still goes,
-        // and touches no document: its own is gone.
+        // Closing the documents gave them up, and as a rule destroyed this
+        // frame with their views. A main frame that none of them destroyed
+        // still goes, and touches no document: its own is gone.
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();
         return;

@@ -18,9 +18,8 @@
 // is deleted only once the outermost dispatch on the thread has returned
 // (AfxDeleteLater), so a forgotten check finds that object's memory still
 // whole, with no window: the checked build stops at its next call through
-// the framework.
-// The application object, and whatever lives on the caller's own stack,
-// outlive the call and need no check.
+// the framework. The application object, and whatever lives on the
+// caller's own stack, outlive the call and need no check.
 template <class T>
 class CLiveRef {
 public:

@@ -26,7 +26,8 @@ public:
 
     // The checked build of the tests keeps the set of live window objects:
     // a wrapper or the window procedure called on any other stops the
-    // program. Elsewhere it does nothing.
+    // program, and so does one called on an object whose window went and
+    // that waits to be deleted. Elsewhere it does nothing.
     void CheckLive() const;
 
     HWND m_hWnd = nullptr;
@@ -75,8 +76,8 @@ public:
         return false;
     }
     // Hands a heap object whose window was made to that window, which
-    // deletes it after its last message (see AfxDeleteLater). The object,
-    // or null when it has no window of its own: then it is deleted here.
+    // gives it up after its last message (see AfxDeleteLater). The object,
+    // or null when it has no window of its own: then it is given up here.
     // Every other window object belongs to whoever made it, on the stack,
     // as a member or on the heap.
     template <class T>
@@ -140,7 +141,7 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure before ours
 
 private:
-    bool m_bOwnedByWindow = false;  // given to its window, deleted at WM_NCDESTROY
+    bool m_bOwnedByWindow = false;  // given to its window, given up at WM_NCDESTROY
     static CWnd* AdoptByWindow(std::unique_ptr<CWnd> wnd);
     friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM) noexcept;
     void Attach(HWND hwnd);
