@@ -345,7 +345,7 @@ void DropQuit()
     }
 }
 
-TEST_F(FrameLifetime, WhatAClosePassedInANestedLoopDeletesWaitsForTheOutermostDispatchAndNotForTheEnd)
+TEST_F(FrameLifetime, WhatACloseInANestedLoopDestroysIsDeletedOnceTheOutermostDispatchReturns)
 {
     const CloserThread closer;
     for (const NestedCall& nested : NestedCalls(closer)) {
