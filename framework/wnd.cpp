@@ -144,6 +144,21 @@ std::unordered_set<const CWnd*>& LiveWindows()
     return live;
 }
 
+// Window objects whose window went with that of an object given to its
+// window (a frame's bars with the frame), and that object: they are
+// deleted with it, or live on without a window.
+std::unordered_map<const CWnd*, const CWnd*>& WentWith()
+{
+    static std::unordered_map<const CWnd*, const CWnd*> went;
+    return went;
+}
+
+bool IsDeletePending(const CCmdTarget* object)
+{
+    return t_pendingDeletes &&
+           std::find(t_pendingDeletes->begin(), t_pendingDeletes->end(), object) != t_pendingDeletes->end();
+}
+
 }  // namespace
 
 void CWnd::CheckLive() const
@@ -152,8 +167,8 @@ void CWnd::CheckLive() const
         ReportDeadObject("window used after it was deleted", this);
     // Not freed yet, only because code above still runs: a call that got
     // here did not ask its CLiveRef after a loop in which the window went.
-    if (t_pendingDeletes &&
-        std::find(t_pendingDeletes->begin(), t_pendingDeletes->end(), this) != t_pendingDeletes->end()) {
+    const auto went = WentWith().find(this);
+    if (IsDeletePending(this) || (went != WentWith().end() && IsDeletePending(went->second))) {
         char what[160];
         std::snprintf(what, sizeof what, "%s used after its window was destroyed",
                       GetRuntimeClass()->m_lpszClassName);
@@ -177,6 +192,7 @@ CWnd::~CWnd()
 #ifdef HOLTSCAN_CHECK_WINDOWS
     if (LiveWindows().erase(this) == 0)
         ReportDeadObject("window deleted twice", this);
+    WentWith().erase(this);
 #endif
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         // Still alive: the object goes first, so the window must not call back.
@@ -198,6 +214,9 @@ void CWnd::Attach(HWND hwnd)
     HandleMap()[hwnd] = this;
     m_hWnd = hwnd;
     RenewLife();
+#ifdef HOLTSCAN_CHECK_WINDOWS
+    WentWith().erase(this);
+#endif
 }
 
 void CWnd::Detach()
@@ -343,6 +362,15 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         wnd->Detach();
         // Whoever still holds the object sees its window gone.
         wnd->EndLife();
+#ifdef HOLTSCAN_CHECK_WINDOWS
+        // A parent or owner outlives the windows destroyed with it, so the
+        // chain is still there to find what this one went with.
+        for (HWND up = ::GetParent(hwnd); up && !wnd->m_bOwnedByWindow; up = ::GetParent(up))
+            if (CWnd* holder = FromHandlePermanent(up); holder && holder->m_bOwnedByWindow) {
+                WentWith()[wnd] = holder;
+                break;
+            }
+#endif
         // The one place a window gives up its object.
         if (wnd->m_bOwnedByWindow)
             AfxDeleteLater(wnd);

@@ -18,6 +18,7 @@
 
 #include "app/resource.h"
 #include "framework/app.h"
+#include "framework/dialog.h"
 #include "framework/doc.h"
 #include "framework/frame.h"
 #include "framework/live_ref.h"
@@ -76,7 +77,14 @@ public:
         ++g_frames.gone;
         g_deleted.push_back("frame");
     }
-    int OnCreate(CREATESTRUCTA* cs) override { return g_failFrame ? -1 : CFrameWnd::OnCreate(cs); }
+    int OnCreate(CREATESTRUCTA* cs) override
+    {
+        if (g_failFrame || CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        // A member window, as a frame's bars are.
+        return m_bar.CreateEx(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, m_hWnd, nullptr) ? 0 : -1;
+    }
+    CStatic m_bar;
 };
 const CRuntimeClass TestFrame::kRuntimeClass = MakeCreatableClass<TestFrame, CFrameWnd>("TestFrame");
 
@@ -396,20 +404,30 @@ class FrameLifetimeDeathTest : public FrameLifetime {};
 
 TEST_F(FrameLifetimeDeathTest, ACallOnAnObjectWhoseWindowWentInANestedLoopStopsNamingItsClass)
 {
-    EXPECT_DEATH(
-        {
-            const CloserThread closer;
-            ASSERT_NE(OpenNew(), nullptr);
-            CWnd* frame = g_app.m_pMainWnd;
-            const HWND frameHwnd = frame->m_hWnd;
-            g_nested = [&] {
-                NestedCalls(closer).front().call(frameHwnd);
-                // The check this code forgot.
-                frame->ShowWindow(SW_SHOW);
-            };
-            ::SendMessageA(static_cast<CFrameWnd*>(frame)->GetActiveView()->m_hWnd, WM_RUN_NESTED, 0, 0);
-        },
-        "object \\w+: TestFrame used after its window was destroyed");
+    const struct {
+        const char* name;
+        void (*call)(TestFrame* frame);
+        const char* report;
+    } cases[] = {
+        {"the frame", [](TestFrame* f) { f->ShowWindow(SW_SHOW); }, "TestFrame"},
+        {"a member window of the frame", [](TestFrame* f) { f->m_bar.ShowWindow(SW_SHOW); }, "CStatic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                const CloserThread closer;
+                ASSERT_NE(OpenNew(), nullptr);
+                auto* frame = static_cast<TestFrame*>(g_app.m_pMainWnd);
+                g_nested = [&] {
+                    NestedCalls(closer).front().call(frame->m_hWnd);
+                    // The check this code forgot.
+                    c.call(frame);
+                };
+                ::SendMessageA(frame->GetActiveView()->m_hWnd, WM_RUN_NESTED, 0, 0);
+            },
+            std::string("object \\w+: ") + c.report + " used after its window was destroyed");
+    }
 }
 
 }  // namespace
