@@ -454,6 +454,8 @@ bool CWinApp::PreTranslateMessage(MSG* msg)
 
 void CWinApp::HandleMessage(MSG& msg)
 {
+    // PreTranslateMessage runs our code outside any window procedure.
+    const CDispatchScope dispatch;
     if (!PreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
@@ -511,7 +513,13 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
     ::InitCommonControlsEx(&icc);
 
     int result = 0;
-    if (!app->InitApplication() || !app->InitInstance()) {
+    bool started = false;
+    {
+        // Start-up shows boxes and may print, all of which dispatch.
+        const CDispatchScope startUp;
+        started = app->InitApplication() && app->InitInstance();
+    }
+    if (!started) {
         if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->m_hWnd))
             app->m_pMainWnd->DestroyWindow();
         // Leave no quit message behind for a loop that will not run.

@@ -48,15 +48,27 @@ public:
     }
 
     // Shared with each CLiveRef to this object, which sees it end with the
-    // object; made at the first such reference.
+    // object or at EndLife; made at the first such reference.
     std::weak_ptr<const void> LifeToken() const
     {
-        if (!m_life)
+        if (!m_life && !m_bLifeEnded)
             m_life = std::make_shared<char>();
         return m_life;
     }
 
+protected:
+    // The object is done with, though its memory may stay a while: every
+    // CLiveRef to it, old or new, says gone until RenewLife.
+    void EndLife()
+    {
+        m_life.reset();
+        m_bLifeEnded = true;
+    }
+    void RenewLife() { m_bLifeEnded = false; }
+
 private:
+    friend void AfxDeleteLater(CCmdTarget* object);
+    bool m_bLifeEnded = false;
     // Not copied with the object: a CLiveRef to the original must not see
     // the copy's end, nor one to the copy the original's.
     class Life : public std::shared_ptr<const void> {

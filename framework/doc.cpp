@@ -147,7 +147,7 @@ void CDocument::OnCloseDocument()
         f->DestroyWindow();
     DeleteContents();
     if (m_bAutoDelete && m_pDocTemplate)
-        m_pDocTemplate->RemoveDocument(this);  // deletes this
+        m_pDocTemplate->RemoveDocument(this);  // gives this up
 }
 
 void CDocument::AddView(CView* view)
@@ -213,8 +213,10 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     context.m_pCurrentDoc = doc;
     // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CFrameWnd> frame(static_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
-    if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
+    if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
+        AfxDeleteLater(frame.release());
         return nullptr;
+    }
     return CWnd::GiveToWindow(std::move(frame));
 }
 
@@ -245,7 +247,7 @@ CSingleDocTemplate::~CSingleDocTemplate() = default;
 void CSingleDocTemplate::RemoveDocument(CDocument* doc)
 {
     if (m_pOnlyDoc.get() == doc)
-        m_pOnlyDoc.reset();
+        AfxDeleteLater(m_pOnlyDoc.release());
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
@@ -275,7 +277,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisib
         if (!frame) {
             AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
             if (created)
-                m_pOnlyDoc.reset();
+                AfxDeleteLater(m_pOnlyDoc.release());
             return nullptr;
         }
     }
@@ -299,7 +301,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, bool makeVisib
             // A new frame goes again; an existing document stays as it was.
             dropNewFrame();
             if (created)
-                m_pOnlyDoc.reset();
+                AfxDeleteLater(m_pOnlyDoc.release());
             return nullptr;
         }
         doc->SetPathName(path);

@@ -138,8 +138,10 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
     if (context->m_pCurrentDoc)
         context->m_pCurrentDoc->AddView(owned.get());
     if (!owned->CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, m_hWnd,
-                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context))
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context)) {
+        AfxDeleteLater(owned.release());
         return nullptr;
+    }
     CView* view = CWnd::GiveToWindow(std::move(owned));
     if (!view)
         return nullptr;
@@ -212,8 +214,10 @@ void CFrameWnd::EnableDocking(DWORD dockStyle)
         if (!(dockStyle & site.side) || GetDockBar(site.id))
             continue;
         auto dock = std::make_unique<CDockBar>();
-        if (!dock->Create(this, site.side, site.id))
+        if (!dock->Create(this, site.side, site.id)) {
+            AfxDeleteLater(dock.release());
             continue;
+        }
         AddControlBar(dock.get());
         m_dockBars.push_back(std::move(dock));
     }
@@ -277,8 +281,10 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT where)
         return;
     if (!bar->m_pMiniFrame) {
         auto mini = std::make_unique<CMiniDockFrameWnd>();
-        if (!mini->Create(this, bar))
+        if (!mini->Create(this, bar)) {
+            AfxDeleteLater(mini.release());
             return;
+        }
         bar->m_pMiniFrame = std::move(mini);
     }
     CMiniDockFrameWnd* mini = bar->m_pMiniFrame.get();
@@ -603,7 +609,8 @@ void CFrameWnd::OnClose()
         // Closing a document destroys its frames, this one among them when
         // it shows that document, so `this` is not touched again. A main
         // frame that no document destroyed is still m_pMainWnd (its
-        // WM_NCDESTROY clears that) and is destroyed here.
+        // WM_NCDESTROY clears that) and is destroyed here; its own document
+        // is gone, so it touches none.
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();
         return;

@@ -86,8 +86,10 @@ bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CPreviewView> owned(new CPreviewView(printView, std::move(info)));
     if (!owned->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
-                         rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr))
+                         rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr)) {
+        AfxDeleteLater(owned.release());
         return false;
+    }
     CPreviewView* preview = CWnd::GiveToWindow(std::move(owned));
     preview->CreateButtons();
 
@@ -152,7 +154,7 @@ void CPreviewView::OnPreviewClose()
         view->ShowWindow(SW_SHOW);
     }
     frame->SetActiveView(view);
-    DestroyWindow();  // deletes this
+    DestroyWindow();  // gives this up: only locals from here
 
     if (showToolBar)
         if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR))

@@ -1,8 +1,10 @@
 // Window binding and the one message procedure.
 #include "framework/wnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,6 +39,27 @@ std::vector<MSG>& MessageStack()
 }
 
 const MSG kNoMessage{};
+
+// This thread's dispatches under way, and what waits for the outermost to
+// end, oldest first. Plain values: a thread that never dispatches holds
+// nothing, and nothing is left to free at its end.
+thread_local int t_dispatchDepth = 0;
+thread_local std::vector<CCmdTarget*>* t_pendingDeletes = nullptr;
+
+void DeletePending() noexcept
+{
+    // Held open meanwhile, so that what a destructor gives up joins the
+    // list and goes in turn instead of in the middle of another delete.
+    ++t_dispatchDepth;
+    while (t_pendingDeletes && !t_pendingDeletes->empty()) {
+        CCmdTarget* next = t_pendingDeletes->front();
+        t_pendingDeletes->erase(t_pendingDeletes->begin());
+        delete next;
+    }
+    delete t_pendingDeletes;
+    t_pendingDeletes = nullptr;
+    --t_dispatchDepth;
+}
 
 // Tells the debugger about an exception a window procedure caught, and
 // what the window system gets instead: a failed creation, or nothing done.
@@ -76,6 +99,35 @@ LRESULT CALLBACK CbtCreateHook(int code, WPARAM wParam, LPARAM lParam) noexcept
     return ::CallNextHookEx(g_cbtHook, code, wParam, lParam);
 }
 
+CDispatchScope::CDispatchScope()
+{
+    ++t_dispatchDepth;
+}
+
+CDispatchScope::~CDispatchScope()
+{
+    if (--t_dispatchDepth == 0 && t_pendingDeletes)
+        DeletePending();
+}
+
+void AfxDeleteLater(CCmdTarget* object)
+{
+    if (!object)
+        return;
+    object->EndLife();
+    if (t_dispatchDepth > 0) {
+        try {
+            if (!t_pendingDeletes)
+                t_pendingDeletes = new std::vector<CCmdTarget*>;
+            t_pendingDeletes->push_back(object);
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room to keep it: it goes now, as it would outside a dispatch.
+        }
+    }
+    delete object;
+}
+
 const MSG& AfxGetCurrentMessage()
 {
     auto& stack = MessageStack();
@@ -92,12 +144,36 @@ std::unordered_set<const CWnd*>& LiveWindows()
     return live;
 }
 
+// Window objects whose window went with that of an object given to its
+// window (a frame's bars with the frame), and that object: they are
+// deleted with it, or live on without a window.
+std::unordered_map<const CWnd*, const CWnd*>& WentWith()
+{
+    static std::unordered_map<const CWnd*, const CWnd*> went;
+    return went;
+}
+
+bool IsDeletePending(const CCmdTarget* object)
+{
+    return t_pendingDeletes &&
+           std::find(t_pendingDeletes->begin(), t_pendingDeletes->end(), object) != t_pendingDeletes->end();
+}
+
 }  // namespace
 
 void CWnd::CheckLive() const
 {
     if (!LiveWindows().contains(this))
         ReportDeadObject("window used after it was deleted", this);
+    // Not freed yet, only because code above still runs: a call that got
+    // here did not ask its CLiveRef after a loop in which the window went.
+    const auto went = WentWith().find(this);
+    if (IsDeletePending(this) || (went != WentWith().end() && IsDeletePending(went->second))) {
+        char what[160];
+        std::snprintf(what, sizeof what, "%s used after its window was destroyed",
+                      GetRuntimeClass()->m_lpszClassName);
+        ReportDeadObject(what, this);
+    }
 }
 
 CWnd::CWnd()
@@ -116,6 +192,7 @@ CWnd::~CWnd()
 #ifdef HOLTSCAN_CHECK_WINDOWS
     if (LiveWindows().erase(this) == 0)
         ReportDeadObject("window deleted twice", this);
+    WentWith().erase(this);
 #endif
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         // Still alive: the object goes first, so the window must not call back.
@@ -136,6 +213,10 @@ void CWnd::Attach(HWND hwnd)
 {
     HandleMap()[hwnd] = this;
     m_hWnd = hwnd;
+    RenewLife();
+#ifdef HOLTSCAN_CHECK_WINDOWS
+    WentWith().erase(this);
+#endif
 }
 
 void CWnd::Detach()
@@ -193,8 +274,10 @@ CWnd* CWnd::AdoptByWindow(std::unique_ptr<CWnd> wnd)
 {
     // Only a window that came to life may delete its object; the object of
     // one that did not goes here.
-    if (!wnd || !wnd->m_hWnd || !::IsWindow(wnd->m_hWnd) || FromHandlePermanent(wnd->m_hWnd) != wnd.get())
+    if (!wnd || !wnd->m_hWnd || !::IsWindow(wnd->m_hWnd) || FromHandlePermanent(wnd->m_hWnd) != wnd.get()) {
+        AfxDeleteLater(wnd.release());
         return nullptr;
+    }
     wnd->m_bOwnedByWindow = true;
     return wnd.release();
 }
@@ -257,6 +340,7 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (!wnd)
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
     wnd->CheckLive();
+    const CDispatchScope dispatch;
     // Nothing may unwind into the window system.
     auto& stack = MessageStack();
     const size_t depth = stack.size();
@@ -276,9 +360,20 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (super)
             ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
         wnd->Detach();
-        // The one place a window deletes its object.
+        // Whoever still holds the object sees its window gone.
+        wnd->EndLife();
+#ifdef HOLTSCAN_CHECK_WINDOWS
+        // A parent or owner outlives the windows destroyed with it, so the
+        // chain is still there to find what this one went with.
+        for (HWND up = ::GetParent(hwnd); up && !wnd->m_bOwnedByWindow; up = ::GetParent(up))
+            if (CWnd* holder = FromHandlePermanent(up); holder && holder->m_bOwnedByWindow) {
+                WentWith()[wnd] = holder;
+                break;
+            }
+#endif
+        // The one place a window gives up its object.
         if (wnd->m_bOwnedByWindow)
-            delete wnd;
+            AfxDeleteLater(wnd);
     }
     return result;
 }

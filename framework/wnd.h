@@ -26,7 +26,8 @@ public:
 
     // The checked build of the tests keeps the set of live window objects:
     // a wrapper or the window procedure called on any other stops the
-    // program. Elsewhere it does nothing.
+    // program, and so does one called on an object whose window went and
+    // that waits to be deleted. Elsewhere it does nothing.
     void CheckLive() const;
 
     HWND m_hWnd = nullptr;
@@ -75,10 +76,10 @@ public:
         return false;
     }
     // Hands a heap object whose window was made to that window, which
-    // deletes it after its last message. The object, or null when it has
-    // no window of its own: then it is deleted here. Every other window
-    // object belongs to whoever made it, on the stack, as a member or
-    // on the heap.
+    // gives it up after its last message (see AfxDeleteLater). The object,
+    // or null when it has no window of its own: then it is given up here.
+    // Every other window object belongs to whoever made it, on the stack,
+    // as a member or on the heap.
     template <class T>
     static T* GiveToWindow(std::unique_ptr<T> wnd)
     {
@@ -140,7 +141,7 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure before ours
 
 private:
-    bool m_bOwnedByWindow = false;  // given to its window, deleted at WM_NCDESTROY
+    bool m_bOwnedByWindow = false;  // given to its window, given up at WM_NCDESTROY
     static CWnd* AdoptByWindow(std::unique_ptr<CWnd> wnd);
     friend LRESULT CALLBACK CbtCreateHook(int, WPARAM, LPARAM) noexcept;
     void Attach(HWND hwnd);
@@ -151,6 +152,26 @@ private:
 #ifndef HOLTSCAN_CHECK_WINDOWS
 inline void CWnd::CheckLive() const {}
 #endif
+
+// Code of ours that handles messages: the window procedure, the message
+// loop's turn for one message, start-up. They nest (a message box, a
+// send from another thread, a print job's driver all dispatch inside
+// them); what the framework deletes meanwhile is deleted when the
+// outermost one on the thread ends, so that no code of ours still
+// running above finds its object's memory gone.
+class CDispatchScope {
+public:
+    CDispatchScope();
+    ~CDispatchScope();
+    CDispatchScope(const CDispatchScope&) = delete;
+    CDispatchScope& operator=(const CDispatchScope&) = delete;
+};
+
+// How the framework deletes a window object or document it is done with:
+// every CLiveRef to it says gone from here on, and it is deleted when the
+// outermost CDispatchScope of this thread ends, or here when none runs.
+// Objects go in the order they were given.
+void AfxDeleteLater(CCmdTarget* object);
 
 // The message currently being handled on this thread.
 const MSG& AfxGetCurrentMessage();
