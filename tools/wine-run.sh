@@ -122,7 +122,9 @@ if [ -n "$kit_mode" ]; then
   else
     cd "$kit_c" || exit 1
   fi
-  echo "wine-run: from the kit on C:, no drive to the Linux file system: $*" >&2
+  kind="a 32-bit prefix"
+  [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] && kind="a 64-bit prefix (WOW64)"
+  echo "wine-run: from the kit on C: of $kind, no drive to the Linux file system: $*" >&2
 fi
 
 # Ends every Wine process of the prefix, and so its server.
