@@ -17,11 +17,13 @@ bash tools/pdf-printer.sh || exit 1
 
 wine_dir="$root/build/cross/wine"
 bash tools/wine-sweep.sh "$wine_dir/runs"
-# The prefix the Wine tests copy is made (when it must be) beside the
-# build: wineboot mostly waits.
+# The prefixes the Wine tests copy, 32-bit and for the kit 64-bit, are made
+# (when they must be) beside the build: wineboot mostly waits.
 bash tools/wine-template.sh "$wine_dir/template" &
 template=$!
-bash tools/build.sh all || { wait "$template"; exit 1; }
+HOLTSCAN_WINEARCH=win64 bash tools/wine-template.sh "$wine_dir/template-win64" &
+template64=$!
+bash tools/build.sh all || { wait "$template" "$template64"; exit 1; }
 status=0
 bash tools/format-check.sh || status=1
 # Only this run's screenshots: a fault's picture left from an earlier run
@@ -32,6 +34,7 @@ mkdir -p build/cross/artifacts
 echo "test: native unit tests and fuzzers"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
 wait "$template" || exit 1
+wait "$template64" || exit 1
 
 # The longest tests start first and the soak alone takes as long as all the
 # others on half the cores, so more at a time would only load the machine;

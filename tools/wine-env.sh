@@ -3,7 +3,11 @@
 # virtual desktop so that all processes see each other's windows.
 : "${HOLTSCAN_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 export WINEPREFIX="${WINEPREFIX:-$HOLTSCAN_ROOT/build/wineprefix}"
-export WINEARCH=win32
+# A prefix is 32-bit unless HOLTSCAN_WINEARCH=win64 asks for a 64-bit one,
+# where our 32-bit programs run under WOW64 as on a 64-bit Windows. Either
+# kind is started with the same `wine`: Debian's loader hands a 64-bit
+# prefix to wine64 itself.
+export WINEARCH="${HOLTSCAN_WINEARCH:-win32}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine names files on Linux in the charset of the Unix locale: in the C
@@ -19,7 +23,15 @@ HOLTSCAN_DESKTOP_SIZE=1024x768
 
 # What a ready prefix was made by: one made by another Wine is made again.
 wine_prefix_stamp() {
-  wine --version 2>/dev/null
+  echo "$(wine --version 2>/dev/null) $WINEARCH"
+}
+
+# The template the Wine tests copy, one for each kind of prefix.
+wine_template_default() {
+  case $WINEARCH in
+  win64) echo "$HOLTSCAN_ROOT/build/cross/wine/template-win64" ;;
+  *) echo "$HOLTSCAN_ROOT/build/cross/wine/template" ;;
+  esac
 }
 
 # Creates the prefix once (about 12 s) and puts its default desktop into a
@@ -45,7 +57,8 @@ wine_prefix_init() {
 }
 
 # Makes DEST a prefix of its own from the ready prefix SOURCE. Wine's DLLs
-# and tables (nine tenths of its 600 MB) are only read, so they are linked;
+# and tables (nine tenths of its 600 MB, both folders of them in a 64-bit
+# prefix) are only read, so they are linked;
 # the registry, the .ini files, the spooler's folder and the rest are copied.
 # Sixteen full copies at once keep the disk busy for half a minute.
 wine_prefix_copy() {
@@ -53,7 +66,8 @@ wine_prefix_copy() {
   cp -al "$source" "$dest" || return 1
   (
     cd "$source" &&
-      find . -type f \( \( ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/winsxs/*' \) \
+      find . -type f \( \( ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/syswow64/*' \
+        ! -path './drive_c/windows/winsxs/*' \) \
         -o -path './drive_c/windows/system32/spool/*' \) -print0 |
       xargs -0 -r cp -p --remove-destination --parents -t "$dest"
   )

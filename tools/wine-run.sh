@@ -14,7 +14,11 @@
 #
 #   HOLTSCAN_WINE_HEAP_BENIGN  a pattern of heap lines that Wine's own code
 #                           prints for what a test does, not counted
-#   HOLTSCAN_WINE_TEMPLATE  the template (default build/cross/wine/template)
+#   HOLTSCAN_WINE_TEMPLATE  the template (default build/cross/wine/template,
+#                           or template-win64 for a 64-bit prefix)
+#   HOLTSCAN_WINEARCH       win32 (the default) or win64: the kind of prefix
+#                           for a test that does not run from the kit
+#   HOLTSCAN_KIT_WINEARCH   the same for a test of the kit (default win64)
 #   HOLTSCAN_KEEP_PREFIX=1  keep the copy for a look afterwards
 #   HOLTSCAN_WINE_LOCALE    a Unix locale for Wine, such as ja_JP.UTF-8 for
 #                           a system whose ANSI code page is 932; made once
@@ -25,7 +29,8 @@
 # file system, HOLTSCAN_BIN, HOLTSCAN_EXE and HOLTSCAN_ARTIFACTS in its
 # terms, and beside it another program's titled windows (shown, minimized,
 # hidden), which no test may touch: a test that minimizes, shows, hides or
-# closes one of them fails. Screenshots are copied back to the Linux
+# closes one of them fails. It runs in a 64-bit prefix, so our 32-bit
+# programs run under WOW64. Screenshots are copied back to the Linux
 # artifacts folder. Tests named in build/cross/kit-needs-linux.txt still
 # run from the build tree with the Z: drive.
 #
@@ -34,10 +39,37 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
-template=${HOLTSCAN_WINE_TEMPLATE:-$HOLTSCAN_ROOT/build/cross/wine/template}
-runs=$(dirname "$template")/runs
+wine_dir=$(dirname "${HOLTSCAN_WINE_TEMPLATE:-$HOLTSCAN_ROOT/build/cross/wine/template}")
+kit=${HOLTSCAN_KIT_DIR:-$(dirname "$wine_dir")/kit}
+kit_mode=""
+if [ "${1:-}" = "--kit" ]; then
+  shift
+  kit_mode=top
+  # The kit's print tests add a printer with Wine's AddPrinterA, whose own
+  # frees are told as heap warnings, and a close that ends the driver's
+  # print-to-file dialog has Wine free a pointer into its own DLL: the
+  # patterns those tests get one by one.
+  benign=':warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block ([0-9A-F]+: mismatching heap|7B[0-9A-F]{6}: invalid (ptr alignment|base offset))$'
+  : "${HOLTSCAN_WINE_HEAP_BENIGN=$benign}"
+elif [ -f "$kit/tests.txt" ]; then
+  program=$(basename "$1")
+  # A line's program is its first word after the time-out without a "=".
+  if tr -d '\r' <"$kit/tests.txt" |
+    awk -v p="$program" '!/^#/ { for (i = 3; i <= NF; ++i) if ($i !~ /=/) { if ($i == p) found = 1; break } } END { exit !found }' &&
+    ! grep -qx "${program%.exe}" "$(dirname "$kit")/kit-needs-linux.txt" 2>/dev/null; then
+    kit_mode=bin
+  fi
+fi
+# The kit runs in a 64-bit prefix, under WOW64 as on nearly every Windows
+# today; the tests that need Linux stay in a 32-bit one.
+if [ -n "$kit_mode" ]; then
+  export HOLTSCAN_WINEARCH=${HOLTSCAN_KIT_WINEARCH:-win64}
+fi
+
 unset WINEPREFIX WINESERVERSOCKET DISPLAY
 . "$here/wine-env.sh"
+template=${HOLTSCAN_WINE_TEMPLATE:-$(wine_template_default)}
+runs=$wine_dir/runs
 # After what the caller asked for, so that no setting turns the check off.
 export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
 # A program that faults ends there: Wine's debugger would wait for no one
@@ -57,27 +89,6 @@ if [ -n "${HOLTSCAN_WINE_LOCALE:-}" ]; then
       localedef -i "${HOLTSCAN_WINE_LOCALE%%.*}" -f "${HOLTSCAN_WINE_LOCALE#*.}" "$locales/$HOLTSCAN_WINE_LOCALE"
   ) 8>"$locales.lock" || { echo "wine-run: cannot make the locale $HOLTSCAN_WINE_LOCALE" >&2; exit 1; }
   export LOCPATH=$locales LC_ALL=$HOLTSCAN_WINE_LOCALE
-fi
-
-kit=${HOLTSCAN_KIT_DIR:-$(dirname "$(dirname "$template")")/kit}
-kit_mode=""
-if [ "${1:-}" = "--kit" ]; then
-  shift
-  kit_mode=top
-  # The kit's print tests add a printer with Wine's AddPrinterA, whose own
-  # frees are told as heap warnings, and a close that ends the driver's
-  # print-to-file dialog has Wine free a pointer into its own DLL: the
-  # patterns those tests get one by one.
-  benign=':warn:heap:unsafe_block_from_ptr heap [0-9A-F]+, block ([0-9A-F]+: mismatching heap|7B[0-9A-F]{6}: invalid (ptr alignment|base offset))$'
-  : "${HOLTSCAN_WINE_HEAP_BENIGN=$benign}"
-elif [ -f "$kit/tests.txt" ]; then
-  program=$(basename "$1")
-  # A line's program is its first word after the time-out without a "=".
-  if tr -d '\r' <"$kit/tests.txt" |
-    awk -v p="$program" '!/^#/ { for (i = 3; i <= NF; ++i) if ($i !~ /=/) { if ($i == p) found = 1; break } } END { exit !found }' &&
-    ! grep -qx "${program%.exe}" "$(dirname "$kit")/kit-needs-linux.txt" 2>/dev/null; then
-    kit_mode=bin
-  fi
 fi
 
 mkdir -p "$runs"
@@ -111,7 +122,9 @@ if [ -n "$kit_mode" ]; then
   else
     cd "$kit_c" || exit 1
   fi
-  echo "wine-run: from the kit on C:, no drive to the Linux file system: $*" >&2
+  kind="a 32-bit prefix"
+  [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] && kind="a 64-bit prefix (WOW64)"
+  echo "wine-run: from the kit on C: of $kind, no drive to the Linux file system: $*" >&2
 fi
 
 # Ends every Wine process of the prefix, and so its server.

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix that every Win32 and end-to-end test gets a copy of,
 # once: again only when another Wine made it. No program ever runs in it
-# afterwards, so each copy starts as fresh as a new prefix.
+# afterwards, so each copy starts as fresh as a new prefix. A 32-bit prefix,
+# or with HOLTSCAN_WINEARCH=win64 a 64-bit one, which keeps a folder of its own.
 #
-#   tools/wine-template.sh [DIR]   (default build/cross/wine/template)
+#   tools/wine-template.sh [DIR]   (default build/cross/wine/template, or template-win64)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
-template=${1:-$HOLTSCAN_ROOT/build/cross/wine/template}
 unset WINESERVERSOCKET DISPLAY
-export WINEPREFIX="$template"
 . "$here/wine-env.sh"
+template=${1:-$(wine_template_default)}
+export WINEPREFIX="$template"
 
 mkdir -p "$(dirname "$template")"
 # Tests started side by side all ask; the first one makes it.

@@ -28,9 +28,10 @@ namespace {
 // What can be read of another process under Wine. GetGuiResources and
 // GetProcessHandleCount answer 0 there and PrivateUsage stays 0, so: private
 // memory is PagefileUsage (the same figure on Windows); kernel handles are
-// counted in the system's handle list; GDI objects in the process's own GDI
-// handle table, which Wine publishes in its PEB as Windows does; USER
-// objects only as windows, since menus cannot be seen from outside.
+// counted in the system's handle list; GDI objects by GetGuiResources where
+// it answers, else in the process's own GDI handle table, which Wine
+// publishes in its PEB as Windows does; USER objects only as windows, since
+// menus cannot be seen from outside.
 struct Counters {
     SIZE_T privateBytes{0};
     int handles{-1};
@@ -96,12 +97,22 @@ int CountKernelHandles(DWORD pid)
     return owned;
 }
 
-// Live entries of the GDI handle table that the process's PEB points at.
-// Wine's entries are 24 bytes with the object type in byte 14 (0 when the
-// slot is free); found by creating and deleting brushes and watching.
-int CountGdiObjects(HANDLE process)
+// A value of another process's memory; false if it cannot be read.
+template <typename T>
+bool ReadRemote(HANDLE process, ULONG_PTR address, T& value)
 {
-    struct BasicInformation {
+    SIZE_T got = 0;
+    return ReadProcessMemory(process, reinterpret_cast<const void*>(address), &value, sizeof value, &got) &&
+           got == sizeof value;
+}
+
+// Where the process's PEB says its GDI handle table is; 0 if nowhere. A
+// 32-bit process has it in its PEB. Under Wine's WOW64 only the process's
+// 64-bit PEB has it; that PEB is found through a thread's 64-bit TEB, which
+// the 32-bit TEB names by its distance (WowTebOffset) from itself.
+ULONG_PTR GdiHandleTable(HANDLE process, DWORD thread)
+{
+    struct ProcessBasicInformation {
         LONG exitStatus;
         PVOID peb;
         ULONG_PTR affinity;
@@ -109,6 +120,76 @@ int CountGdiObjects(HANDLE process)
         ULONG_PTR pid;
         ULONG_PTR parentPid;
     };
+    struct ThreadBasicInformation {
+        LONG exitStatus;
+        PVOID teb;
+        ULONG_PTR pid;
+        ULONG_PTR tid;
+        ULONG_PTR affinity;
+        LONG priority;
+        LONG basePriority;
+    };
+    constexpr ULONG_PTR kGdiSharedHandleTable32 = 0x94;           // in a 32-bit PEB
+    constexpr ULONG_PTR kWowTebOffset = 0xFDC;                    // in a 32-bit TEB
+    constexpr unsigned long long kPeb64 = 0x60;                   // in a 64-bit TEB
+    constexpr unsigned long long kGdiSharedHandleTable64 = 0xF8;  // in a 64-bit PEB
+    using Query = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    static const auto queryProcess = NtdllEntry<Query>("NtQueryInformationProcess");
+    static const auto queryThread = NtdllEntry<Query>("NtQueryInformationThread");
+    ProcessBasicInformation basic{};
+    if (!queryProcess || queryProcess(process, 0, &basic, sizeof basic, nullptr) != 0) {
+        return 0;
+    }
+    ULONG table32 = 0;
+    if (ReadRemote(process, reinterpret_cast<ULONG_PTR>(basic.peb) + kGdiSharedHandleTable32, table32) &&
+        table32) {
+        return table32;
+    }
+    BOOL wow64 = FALSE;
+    if (!IsWow64Process(process, &wow64) || !wow64 || !queryThread) {
+        return 0;
+    }
+    const HANDLE threadHandle = OpenThread(THREAD_QUERY_INFORMATION, FALSE, thread);
+    if (!threadHandle) {
+        return 0;
+    }
+    ThreadBasicInformation threadBasic{};
+    const LONG status = queryThread(threadHandle, 0, &threadBasic, sizeof threadBasic, nullptr);
+    CloseHandle(threadHandle);
+    const auto teb32 = reinterpret_cast<ULONG_PTR>(threadBasic.teb);
+    LONG offset = 0;
+    if (status != 0 || !ReadRemote(process, teb32 + kWowTebOffset, offset) || !offset) {
+        return 0;
+    }
+    // Both are read by a 32-bit process, so both must lie below 4 GB.
+    const unsigned long long teb64 = static_cast<unsigned long long>(teb32) + offset;
+    unsigned long long peb64 = 0;
+    unsigned long long table64 = 0;
+    if (!ReadRemote(process, static_cast<ULONG_PTR>(teb64 + kPeb64), peb64) || !peb64 ||
+        peb64 > 0xFFFFFFFFull ||
+        !ReadRemote(process, static_cast<ULONG_PTR>(peb64 + kGdiSharedHandleTable64), table64) ||
+        table64 > 0xFFFFFFFFull) {
+        return 0;
+    }
+    return static_cast<ULONG_PTR>(table64);
+}
+
+// GDI objects of the process, counted by GetGuiResources where the system
+// answers it (Windows). Wine does not (ERROR_CALL_NOT_IMPLEMENTED): there
+// the live entries of the GDI handle table its PEB points at are counted.
+// Wine's entries are 24 bytes with the object type in byte 14 (0 when the
+// slot is free), in a 32-bit prefix and under WOW64 alike; found by
+// creating and deleting brushes and watching.
+int CountGdiObjects(HANDLE process, DWORD thread)
+{
+    SetLastError(ERROR_SUCCESS);
+    const DWORD counted = GetGuiResources(process, GR_GDIOBJECTS);
+    if (counted != 0) {
+        return static_cast<int>(counted);
+    }
+    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
+        return -1;
+    }
     struct Entry {
         unsigned long long object;
         ULONG owner;
@@ -118,25 +199,15 @@ int CountGdiObjects(HANDLE process)
         unsigned long long user;
     };
     static_assert(sizeof(Entry) == 24);
-    using Query = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
-    static const auto query = NtdllEntry<Query>("NtQueryInformationProcess");
-    BasicInformation basic{};
-    if (!query || query(process, 0, &basic, sizeof basic, nullptr) != 0) {
-        return -1;
-    }
-    ULONG table = 0;
-    SIZE_T got = 0;
-    constexpr size_t kGdiSharedHandleTable = 0x94;  // in a 32-bit PEB
-    if (!ReadProcessMemory(process, static_cast<BYTE*>(basic.peb) + kGdiSharedHandleTable, &table,
-                           sizeof table, &got) ||
-        !table) {
+    const ULONG_PTR table = GdiHandleTable(process, thread);
+    if (!table) {
         return -1;
     }
     int live = 0;
+    SIZE_T got = 0;
     std::vector<Entry> chunk(512);
     for (size_t first = 0; first < 0x10000; first += chunk.size()) {
-        const auto address =
-            reinterpret_cast<const BYTE*>(static_cast<ULONG_PTR>(table)) + first * sizeof(Entry);
+        const auto address = reinterpret_cast<const BYTE*>(table) + first * sizeof(Entry);
         if (!ReadProcessMemory(process, address, chunk.data(), chunk.size() * sizeof(Entry), &got)) {
             break;  // the rest of the table is not committed: no handle lives there
         }
@@ -147,7 +218,7 @@ int CountGdiObjects(HANDLE process)
     return live;
 }
 
-Counters ReadOnce(HANDLE process, DWORD pid)
+Counters ReadOnce(HANDLE process, DWORD pid, DWORD thread)
 {
     Counters c;
     PROCESS_MEMORY_COUNTERS memory{};
@@ -156,7 +227,7 @@ Counters ReadOnce(HANDLE process, DWORD pid)
         c.privateBytes = memory.PagefileUsage;
     }
     c.handles = CountKernelHandles(pid);
-    c.gdiObjects = CountGdiObjects(process);
+    c.gdiObjects = CountGdiObjects(process, thread);
     c.windows = CountWindowsOf(pid);
     return c;
 }
@@ -169,13 +240,13 @@ bool operator==(const Counters& a, const Counters& b)
 
 // Read once the program is idle, and again until two readings agree: a
 // paint still under way holds a device context, which the GDI table shows.
-Counters Read(HANDLE process, DWORD pid)
+Counters Read(HANDLE process, DWORD pid, DWORD thread)
 {
     WaitForInputIdle(process, 5000);
-    Counters last = ReadOnce(process, pid);
+    Counters last = ReadOnce(process, pid, thread);
     for (int i = 0; i < 20; ++i) {
         Pause(Duration(50));
-        const Counters now = ReadOnce(process, pid);
+        const Counters now = ReadOnce(process, pid, thread);
         if (now == last) {
             break;
         }
@@ -260,6 +331,7 @@ TEST_F(Soak, MemoryHandlesAndWindowsStayFlat)
 {
     const HWND frame = m_app.Frame();
     const HANDLE process = m_app.process().Handle();
+    const DWORD thread = GetWindowThreadProcessId(frame, nullptr);
     struct Batch {
         const char* what;
         int count;
@@ -277,7 +349,7 @@ TEST_F(Soak, MemoryHandlesAndWindowsStayFlat)
     for (const Batch& b : batches) {
         ASSERT_TRUE(Repeat(b.what, 10, b.action));
     }
-    const Counters start = Read(process, m_pid);
+    const Counters start = Read(process, m_pid, thread);
     ASSERT_GT(start.privateBytes, 0u) << "GetProcessMemoryInfo gave nothing";
     ASSERT_GT(start.handles, 0) << "the system's handle list is not readable";
     ASSERT_GT(start.gdiObjects, 0) << "the GDI handle table is not readable";
@@ -294,7 +366,7 @@ TEST_F(Soak, MemoryHandlesAndWindowsStayFlat)
         const DWORD began = GetTickCount();
         ASSERT_TRUE(Repeat(b.what, b.count, b.action));
         const double seconds = (GetTickCount() - began) / 1000.0;
-        const Counters now = Read(process, m_pid);
+        const Counters now = Read(process, m_pid, thread);
         report(b.what, now, seconds);
         SCOPED_TRACE(b.what);
         // Wine commits private memory in steps of 64 KB and more; a batch may

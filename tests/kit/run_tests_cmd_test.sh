@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# run-tests.cmd under Wine's own cmd, from the kit on C: of a prefix without
-# a Linux drive and beside another program's windows (tools/wine-run.sh
-# --kit): the tests named pass, one line each, the closing count says so
-# alone on the last line, and cmd hands back 0; a name the kit does not
-# have counts as a failure and cmd hands back 1.
+# run-tests.cmd under Wine's own cmd, from the kit on C: of a prefix (64-bit,
+# or as HOLTSCAN_KIT_WINEARCH says) without a Linux drive and beside another
+# program's windows (tools/wine-run.sh --kit): the tests named pass, one
+# line each, the closing count says so alone on the last line, and cmd
+# hands back 0; a name the kit does not have counts as a failure and cmd
+# hands back 1.
 #
 #   run_tests_cmd_test.sh WINE_RUN NAME...
 set -u
