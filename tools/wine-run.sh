@@ -31,6 +31,11 @@
 #
 #   wine-run.sh --kit PROGRAM ARGS...   runs PROGRAM (cmd, say) in the kit's top
 #                                       folder; its logs are kept in build/cross/kit-run
+#   wine-run.sh --kit --bench PROGRAM ARGS...
+#                                       the same without the heap checking, for the
+#                                       kit's benchmarks: it has every allocation check
+#                                       the heap, which made a fill of 5,000 rows take
+#                                       three to five times as long
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
@@ -38,8 +43,13 @@ template=${HOLTSCAN_WINE_TEMPLATE:-$HOLTSCAN_ROOT/build/cross/wine/template}
 runs=$(dirname "$template")/runs
 unset WINEPREFIX WINESERVERSOCKET DISPLAY
 . "$here/wine-env.sh"
+heap_check=1
+if [ "${1:-}" = "--kit" ] && [ "${2:-}" = "--bench" ]; then
+  heap_check=0
+  set -- --kit "${@:3}"
+fi
 # After what the caller asked for, so that no setting turns the check off.
-export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
+[ "$heap_check" = 1 ] && export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
 # A program that faults ends there: Wine's debugger would wait for no one
 # until the test's time ran out.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
