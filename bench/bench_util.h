@@ -171,7 +171,7 @@ std::string Format(const char* format, Args... args)
 // "500,2000,5000": the window counts a run is asked for.
 inline std::vector<int> ParseCounts(const char* text)
 {
-    std::vector<int> counts;
+    std::vector<int> counts;  // "" asks for none
     for (const char* p = text; *p;) {
         counts.push_back(std::atoi(p));
         p = std::strchr(p, ',');

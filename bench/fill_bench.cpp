@@ -8,7 +8,7 @@
 // --user: F5 to a painted list against the raw walk plus a plain repaint,
 // and refreshes close after each other against spaced ones, all sent from
 // here to the real Holtscan.exe. --counts: two fills timed against the
-// same raw walk, interleaved: the real Holtscan.exe's Refresh, timed to its
+// same raw walk, interleaved, each after a pause: the real Holtscan.exe's Refresh, timed to its
 // return, and a CHoltscanView hosted in this process, whose paint
 // afterwards is timed too. At the smallest count a hosted view that never
 // hears WM_SETREDRAW also runs its fill, as the fill was before it held
@@ -294,6 +294,9 @@ struct Result {
     bench::Figure programRatio, fillRatio;
 };
 
+constexpr DWORD kSpacedMs = 150;  // well past the 80 ms after which a refresh was quick
+constexpr DWORD kCloseMs = 40;    // within the 60 ms in which one was slow
+
 Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspended)
 {
     Result r;
@@ -320,18 +323,28 @@ Result MeasureOnce(const std::string& exe, int count, int runs, bool withUnsuspe
     bench::TimeRaw(&rows);
     program.Refresh();
     host.Refresh(&paint);
+    // Each side is timed after a pause, as the F5 table's are: a walk run
+    // in the wake of a fill takes longer whatever it does, and would read
+    // as the fill being faster than its own queries.
+    const auto spaced = [](auto&& measure) {
+        ::Sleep(kSpacedMs);
+        return measure();
+    };
+    const auto timeRaw = [&] { return bench::TimeRaw(&rows); };
+    const auto timeProgram = [&] { return program.Refresh(); };
+    const auto timeHost = [&] { return host.Refresh(&paint); };
     std::vector<double> raws, programs, fills, paints, unsuspended, programRatios, fillRatios;
     for (int i = 0; i < runs; ++i) {
         if (i % 2 == 0) {
-            raws.push_back(bench::TimeRaw(&rows));
-            programs.push_back(program.Refresh());
-            fills.push_back(host.Refresh(&paint));
+            raws.push_back(spaced(timeRaw));
+            programs.push_back(spaced(timeProgram));
+            fills.push_back(spaced(timeHost));
             paints.push_back(paint);
         } else {
-            fills.push_back(host.Refresh(&paint));
+            fills.push_back(spaced(timeHost));
             paints.push_back(paint);
-            programs.push_back(program.Refresh());
-            raws.push_back(bench::TimeRaw(&rows));
+            programs.push_back(spaced(timeProgram));
+            raws.push_back(spaced(timeRaw));
         }
         programRatios.push_back(programs.back() / raws.back());
         fillRatios.push_back(fills.back() / raws.back());
@@ -387,9 +400,6 @@ struct UserResult {
     // share of a close refresh's extra time.
     bench::Figure walkSpaced, walkClose, walkBackToBack, walkCloseRatio, walkBackToBackRatio, beyondWalkRatio;
 };
-
-constexpr DWORD kSpacedMs = 150;  // well past the 80 ms after which a refresh was quick
-constexpr DWORD kCloseMs = 40;    // within the 60 ms in which one was slow
 
 UserResult MeasureUserOnce(const std::string& exe, int count, int runs)
 {

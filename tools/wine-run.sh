@@ -36,15 +36,25 @@
 #
 #   wine-run.sh --kit PROGRAM ARGS...   runs PROGRAM (cmd, say) in the kit's top
 #                                       folder; its logs are kept in build/cross/kit-run
+#   wine-run.sh --kit --bench PROGRAM ARGS...
+#                                       the same without the heap checking, for the
+#                                       kit's benchmarks: it has every allocation check
+#                                       the heap, which made a fill of 5,000 rows take
+#                                       three to five times as long
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 export HOLTSCAN_ROOT=${HOLTSCAN_ROOT:-$(cd "$here/.." && pwd)}
 wine_dir=$(dirname "${HOLTSCAN_WINE_TEMPLATE:-$HOLTSCAN_ROOT/build/cross/wine/template}")
 kit=${HOLTSCAN_KIT_DIR:-$(dirname "$wine_dir")/kit}
 kit_mode=""
+heap_check=1
 if [ "${1:-}" = "--kit" ]; then
   shift
   kit_mode=top
+  if [ "${1:-}" = "--bench" ]; then
+    shift
+    heap_check=0
+  fi
   # The kit's print tests add a printer with Wine's AddPrinterA, whose own
   # frees are told as heap warnings, and a close that ends the driver's
   # print-to-file dialog has Wine free a pointer into its own DLL: the
@@ -71,7 +81,7 @@ unset WINEPREFIX WINESERVERSOCKET DISPLAY
 template=${HOLTSCAN_WINE_TEMPLATE:-$(wine_template_default)}
 runs=$wine_dir/runs
 # After what the caller asked for, so that no setting turns the check off.
-export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
+[ "$heap_check" = 1 ] && export WINEDEBUG="$WINEDEBUG,err+heap,warn+heap"
 # A program that faults ends there: Wine's debugger would wait for no one
 # until the test's time ran out.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
