@@ -125,7 +125,7 @@ public:
     {
         // Every test starts from an empty profile, whatever the one before left.
         reg::DeleteTree(reg::kVendorKey);
-        if (m_keptAside) {
+        if (const std::lock_guard lock(m_keepLock); m_keptAside && !m_restored) {
             kit::DeleteKeyTree(HKEY_CURRENT_USER, kit::kShippingProfileKey);
         }
         m_before.clear();
