@@ -29,14 +29,20 @@ const CommandEntry<CWinApp> kAppCommands[] = {
 // The key below HKEY_CURRENT_USER that holds the vendor's key. The checked
 // build takes it from HOLTSCAN_PROFILE_ROOT, so that a test run keeps to a
 // key of its own and never touches the person's settings; read at each use,
-// since a test may set it after the program started.
+// since a test may set it after the program started. Any value set is taken
+// as it is: one the registry refuses leaves the program without a profile,
+// never with the person's.
 std::string ProfileRoot()
 {
 #ifdef HOLTSCAN_CHECK_WINDOWS
-    char root[256] = "";
-    const DWORD n = ::GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", root, sizeof root);
-    if (n > 0 && n < sizeof root && root[0] != '\\' && root[n - 1] != '\\')
-        return std::string(root, n);
+    if (const DWORD size = ::GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", nullptr, 0); size > 1) {
+        std::string root(size, '\0');
+        const DWORD n = ::GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", root.data(), size);
+        if (n > 0 && n < size) {
+            root.resize(n);
+            return root;
+        }
+    }
 #endif
     return "Software";
 }
