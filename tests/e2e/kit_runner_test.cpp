@@ -219,6 +219,7 @@ TEST_F(KitRunner, TheRunnerEndedFromOutsideIsPutRightByItsNextStart)
         WaitForSingleObject(probe, 5000);
     }
     CloseHandle(probe);
+    ASSERT_TRUE(FileExists(m_kit + "\\" + kSavedFile)) << "the settings were not saved before the test ran";
 
     ASSERT_TRUE(StartRunner({"--list"}));
     EXPECT_EQ(m_runner.WaitForExit(Duration(30000)), std::optional<DWORD>(0));
@@ -226,6 +227,28 @@ TEST_F(KitRunner, TheRunnerEndedFromOutsideIsPutRightByItsNextStart)
     EXPECT_FALSE(FileExists(m_kit + "\\" + kSavedFile))
         << "the saved settings stayed after they were put back";
     EXPECT_EQ(TestKeysOfOthers(), std::vector<std::string>{}) << "the probe's own key stayed";
+}
+
+// A saved file that is not whole is no reason to change anything: the
+// runner keeps it and the settings as they are, says why and runs nothing.
+TEST_F(KitRunner, ASavedFileCutShortIsKeptAndNothingRuns)
+{
+    const std::string saved = m_kit + "\\" + kSavedFile;
+    const std::string cut =
+        "Holtscan settings saved by the test kit, version 1\r\ntree \"\" yes yes\r\nkey \"\"\r\n";
+    HANDLE file =
+        CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, cut.data(), static_cast<DWORD>(cut.size()), &written, nullptr);
+    CloseHandle(file);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"}, {"probe.shipping"}}) {
+        ASSERT_TRUE(StartRunner(args));
+        EXPECT_EQ(m_runner.WaitForExit(Duration(30000)), std::optional<DWORD>(2)) << args[0];
+        EXPECT_TRUE(FileExists(saved)) << args[0];
+        EXPECT_EQ(reg::Dump(kVendor), m_seeded) << args[0];
+    }
+    EXPECT_FALSE(FileExists(m_kit + "\\probe-shipping.txt")) << "a test ran";
 }
 
 // The probe, run by the runner above: starts as a test of the checked

@@ -191,18 +191,18 @@ PutBackResult PutBack(const std::string& file, std::string& error)
     }
     SavedTree saved;
     if (!ParseSavedTree(ReadWholeFile(file), saved)) {
-        error = file + " cannot be read or is not whole; it is left as it is";
+        error = "the file cannot be read or is not whole";
         return PutBackResult::Failed;
     }
     if (!WriteTree(saved, error)) {
         return PutBackResult::Failed;
     }
     if (!SameContent(ReadKeyTree(Wide(saved.key)), saved)) {
-        error = "the settings read back otherwise than " + file + " has them";
+        error = "they read back otherwise than the file has them";
         return PutBackResult::Failed;
     }
     if (!::DeleteFileA(file.c_str())) {
-        error = "cannot delete " + file + ", error " + std::to_string(::GetLastError());
+        error = "the file cannot be deleted, error " + std::to_string(::GetLastError());
         return PutBackResult::Failed;
     }
     return PutBackResult::PutBack;
