@@ -141,6 +141,7 @@ protected:
         CloseHandle(file);
         // The runner's tests are its own: no windows of another program there.
         SetEnvironmentVariableA("HOLTSCAN_FOREIGN_WINDOWS", nullptr);
+        m_seededHere = true;
         SeedThePersonsSettings();
         m_seeded = reg::Dump(kVendor);
         // Read before the run, so that nothing the run does can be in it.
@@ -152,7 +153,10 @@ protected:
     void TearDown() override
     {
         SetEnvironmentVariableA("HOLTSCAN_FOREIGN_WINDOWS", ForeignWindows().empty() ? nullptr : "1");
-        reg::DeleteTreeW(kVendor);
+        // Only what this test seeded: after a skip, the settings are a person's.
+        if (m_seededHere) {
+            reg::DeleteTreeW(kVendor);
+        }
     }
 
     bool StartRunner(const std::vector<std::string>& args)
@@ -181,6 +185,7 @@ protected:
     }
 
     TempFolder m_temp;
+    bool m_seededHere{false};
     std::string m_kit;
     std::string m_seeded;
     // The seeded settings with what another program writes during the run.
