@@ -26,6 +26,27 @@ const CommandEntry<CWinApp> kAppCommands[] = {
     CommandRange<CWinApp>(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile),
 };
 
+// The key below HKEY_CURRENT_USER that holds the vendor's key. The checked
+// build takes it from HOLTSCAN_PROFILE_ROOT, so that a test run keeps to a
+// key of its own and never touches the person's settings; read at each use,
+// since a test may set it after the program started. Any value set is taken
+// as it is: one the registry refuses leaves the program without a profile,
+// never with the person's.
+std::string ProfileRoot()
+{
+#ifdef HOLTSCAN_CHECK_WINDOWS
+    if (const DWORD size = ::GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", nullptr, 0); size > 1) {
+        std::string root(size, '\0');
+        const DWORD n = ::GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", root.data(), size);
+        if (n > 0 && n < size) {
+            root.resize(n);
+            return root;
+        }
+    }
+#endif
+    return "Software";
+}
+
 }  // namespace
 
 CWinApp* AfxGetApp()
@@ -133,7 +154,7 @@ std::string CWinApp::GetAppRegistryPath() const
 {
     if (m_strRegistryKey.empty())
         return {};
-    return "Software\\" + m_strRegistryKey + "\\" + m_strProfileName;
+    return ProfileRoot() + "\\" + m_strRegistryKey + "\\" + m_strProfileName;
 }
 
 void CWinApp::LoadStdProfileSettings(UINT maxMRU)
@@ -370,7 +391,7 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
         remove(HKEY_CURRENT_USER, GetAppRegistryPath());
         // The vendor's key may hold other programs' settings: it goes only
         // when nothing is left under it.
-        const std::string company = "Software\\" + m_strRegistryKey;
+        const std::string company = ProfileRoot() + "\\" + m_strRegistryKey;
         if (registry::DeleteKeyIfEmpty(HKEY_CURRENT_USER, company) == registry::EmptyKeyDeletion::Stayed)
             keysLeft.push_back(RootName(HKEY_CURRENT_USER) + "\\" + company);
     }

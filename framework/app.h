@@ -88,7 +88,9 @@ public:
     bool WriteProfileString(const char* section, const char* entry, const char* value);
     // Removes a whole section; false when it could not be removed.
     bool DeleteProfileSection(const char* section);
-    // The key HKCU\Software\<registry key>\<profile name>; empty without a key.
+    // The key HKCU\Software\<registry key>\<profile name>; empty without a
+    // key. The checked build puts HOLTSCAN_PROFILE_ROOT in Software's place
+    // where it is set.
     std::string GetAppRegistryPath() const;
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);

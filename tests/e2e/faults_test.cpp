@@ -43,8 +43,8 @@ bool IsArrangement(const std::vector<int>& order)
 void WriteRaw(const std::string& name, DWORD type, const std::string& bytes)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, reg::kLayoutKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, reg::kLayoutKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                    static_cast<DWORD>(bytes.size()));
@@ -317,8 +317,8 @@ TEST(Faults, AProfileThatCannotBeWrittenIsReadAndLeftAsItWas)
         SCOPED_TRACE("a volatile program key");
         reg::CleanProfile profile;
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, reg::kProfileKey, 0, nullptr, REG_OPTION_VOLATILE,
-                                  KEY_READ, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, reg::kProfileKey.c_str(), 0, nullptr,
+                                  REG_OPTION_VOLATILE, KEY_READ, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(key);
         Holtscan app;

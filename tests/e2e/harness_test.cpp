@@ -23,6 +23,7 @@
 #include "support/temp_folder.h"
 #include "support/wait.h"
 #include "support/winfixture.h"
+#include "tests/kit/test_keys.h"
 
 namespace e2e {
 namespace {
@@ -485,18 +486,25 @@ TEST(Registry, SavedTreeComesBackAsItWas)
 
 constexpr char kSessionProbe[] = "HOLTSCAN_SESSION_PROBE";
 
-// A test program started with the user's own settings in place runs without
-// them and leaves them as they were, whatever its tests wrote.
-TEST(Session, TheUsersSettingsAreKeptAsideForTheRunAndComeBack)
+// A test program keeps to a profile root of its own, which the checked
+// program it starts is told and which is gone at its end; whatever the
+// person has under Software\Kelderwick reads back byte for byte.
+TEST(Session, EachProgramKeepsToARootOfItsOwnAndLeavesThePersonsSettings)
 {
-    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) != 0) {
-        GTEST_SKIP() << "the probe run";
+    const std::wstring vendor = L"Software\\Kelderwick";
+    if (UnderWine()) {
+        // The prefix is this test's own: settings of a person's to keep.
+        reg::WriteDword("Software\\Kelderwick\\Holtscan\\ListViewExt", reg::WidthName(0), 77);
+        reg::WriteString("Software\\Kelderwick\\Holtscan\\Recent File List", "File1", "C:\\users\\own.txt");
+        reg::WriteDword("Software\\Kelderwick\\OtherApp", "Keep", 1);
+        ASSERT_TRUE(reg::CreateKeyW(vendor + L"\\Holtscan\\\x0416\x4E2D"));
     }
-    reg::DeleteTree(reg::kVendorKey);
-    const std::wstring wideKey = reg::Wide(reg::kProfileKey) + L"\\\x0416\x4E2D";
-    reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 77);
-    reg::WriteString(reg::kRecentKey, "File1", "C:\\users\\own.txt");
-    ASSERT_TRUE(reg::CreateKeyW(wideKey));
+    const std::string before = reg::Dump(vendor);
+    char variable[MAX_PATH] = "";
+    GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", variable, sizeof variable);
+    EXPECT_EQ(variable, reg::kTestRoot) << "the checked program is not told this program's root";
+    EXPECT_EQ(reg::kTestRoot,
+              "Software\\Kelderwick Tests\\harness_test-" + std::to_string(GetCurrentProcessId()));
 
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
@@ -526,34 +534,46 @@ TEST(Session, TheUsersSettingsAreKeptAsideForTheRunAndComeBack)
     CloseHandle(info.hProcess);
     EXPECT_EQ(exitCode, 0u) << "the probe's tests failed or it did not end";
 
-    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(0)), 77u);
-    EXPECT_EQ(reg::ReadDword(reg::kLayoutKey, reg::WidthName(1)), std::nullopt) << "the probe's value stayed";
-    EXPECT_EQ(reg::RecentFiles(), std::vector<std::string>{"C:\\users\\own.txt"});
-    EXPECT_TRUE(reg::KeyExistsW(wideKey));
-    EXPECT_FALSE(reg::KeyExists(std::string(reg::kProfileKey) + "\\Probe")) << "the probe's key stayed";
-    reg::DeleteTree(reg::kVendorKey);
+    const std::string probeRoot =
+        std::string(kit::kTestsKey) + "\\harness_test-" + std::to_string(info.dwProcessId);
+    EXPECT_FALSE(reg::KeyExists(probeRoot)) << "the probe's root stayed";
+    EXPECT_TRUE(reg::KeyExists(reg::kTestRoot)) << "another program's end took this one's root";
+    EXPECT_EQ(reg::Dump(vendor), before);
+    if (UnderWine()) {
+        reg::DeleteTreeW(vendor);
+    }
 }
 
 // Run by the test above in a program of its own: each test starts without
-// the user's settings, even after one that wrote some.
-TEST(SessionProbe, EachTestStartsWithoutSettings)
+// the settings the one before wrote, in a root of the program's own.
+void SessionProbeCase(int width)
 {
-    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) == 0) {
-        GTEST_SKIP() << "runs only as the probe";
-    }
+    char variable[MAX_PATH] = "";
+    GetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", variable, sizeof variable);
+    EXPECT_EQ(variable, reg::kTestRoot);
     EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
-    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), 5);
-    reg::WriteDword(std::string(reg::kProfileKey) + "\\Probe", "x", 1);
+    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), static_cast<DWORD>(width));
+    reg::WriteDword(reg::kProfileKey + "\\Probe", "x", 1);
 }
 
-TEST(SessionProbe, TheNextTestStartsWithoutThemToo)
-{
-    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) == 0) {
-        GTEST_SKIP() << "runs only as the probe";
+// Registered only in the probe's run, so that an ordinary run has no case to skip.
+[[maybe_unused]] const bool kSessionProbeRegistered = [] {
+    if (GetEnvironmentVariableA(kSessionProbe, nullptr, 0) != 0) {
+        for (const auto& [name, width] : {std::pair{"EachTestStartsWithoutSettings", 5},
+                                          std::pair{"TheNextTestStartsWithoutThemToo", 6}}) {
+            testing::RegisterTest("SessionProbe", name, nullptr, nullptr, __FILE__, __LINE__,
+                                  [width = width]() -> testing::Test* {
+                                      struct Probe : testing::Test {
+                                          explicit Probe(int w) : width(w) {}
+                                          void TestBody() override { SessionProbeCase(width); }
+                                          int width;
+                                      };
+                                      return new Probe(width);
+                                  });
+        }
     }
-    EXPECT_FALSE(reg::KeyExists(reg::kVendorKey));
-    reg::WriteDword(reg::kLayoutKey, reg::WidthName(1), 6);
-}
+    return true;
+}();
 
 // A test cannot select a row of another program's window in Holtscan's list:
 // a window command would act on it.

@@ -23,6 +23,8 @@
 #include "support/desktop.h"
 #include "support/listview.h"
 #include "support/process.h"
+#include "support/registry.h"
+#include "support/session.h"
 #include "support/wait.h"
 
 namespace e2e {
@@ -460,8 +462,13 @@ TEST_F(Release, EveryModuleCarriesTheCommitsTimeAndNothingOfTheBuildsFolder)
         }
     }
     EXPECT_GE(modules, 2u);
-    // The tests' choice of the Wine or the Windows path is the checked build's alone.
-    EXPECT_EQ(ReadFile(r.unzipped + "\\Holtscan.exe").find("HOLTSCAN_PLATFORM_PATH"), std::string::npos);
+    // The tests' choice of the Wine or the Windows path, and of the profile's
+    // root, is the checked build's alone; the tests tell the two builds apart so.
+    const std::string shipped = ReadFile(r.unzipped + "\\Holtscan.exe");
+    EXPECT_EQ(shipped.find("HOLTSCAN_PLATFORM_PATH"), std::string::npos);
+    EXPECT_EQ(shipped.find("HOLTSCAN_PROFILE_ROOT"), std::string::npos);
+    EXPECT_FALSE(HonorsProfileRoot(r.unzipped + "\\Holtscan.exe"));
+    EXPECT_TRUE(HonorsProfileRoot(BinDir() + "\\checked\\Holtscan.exe"));
 }
 
 // Last, so that the second build has had the other tests' time.
@@ -500,6 +507,10 @@ TEST(ReleaseProbe, HoltscanStartsAndListsItsOwnWindow)
     }
     EXPECT_EQ(FilesIn(exe.substr(0, exe.find_last_of('\\'))),
               (std::vector<std::string>{"Holtscan.exe", "README.txt"}));
+    // The variable that points the checked build's profile elsewhere is not
+    // the shipping one's: its settings are where a person's are.
+    constexpr char kElsewhere[] = "Software\\Kelderwick Tests\\release-probe";
+    SetEnvironmentVariableA("HOLTSCAN_PROFILE_ROOT", kElsewhere);
     Process app;
     ASSERT_TRUE(app.Start(exe, {}));
     const HWND frame = WaitForTopLevel(app.Id(), "HoltscanFrame", Duration(60000));
@@ -516,6 +527,9 @@ TEST(ReleaseProbe, HoltscanStartsAndListsItsOwnWindow)
     EXPECT_NE(std::find(data.begin(), data.end(), reinterpret_cast<LPARAM>(frame)), data.end());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.WaitForExit(Duration(30000)), std::optional<DWORD>(0));
+    EXPECT_TRUE(reg::KeyExists("Software\\Kelderwick\\Holtscan\\ListViewExt"))
+        << "no layout where it belongs";
+    EXPECT_FALSE(reg::KeyExists(kElsewhere)) << "the shipping program took the tests' root";
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(Startup, TheSessionsEndStoresWhatACloseWouldOnce)
                 lv::SetColumnWidth(app.List(), 0, 444);
             }
             HKEY profile = nullptr;
-            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kProfileKey, 0, KEY_NOTIFY, &profile),
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kProfileKey.c_str(), 0, KEY_NOTIFY, &profile),
                       ERROR_SUCCESS);
             HANDLE written = CreateEventA(nullptr, TRUE, FALSE, nullptr);
             ASSERT_EQ(RegNotifyChangeKeyValue(

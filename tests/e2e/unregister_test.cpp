@@ -196,7 +196,8 @@ TEST(Unregister, AKeyAnotherProgramMakesMeanwhileIsNotRemoved)
         reg::CleanProfile profile;
         reg::WriteDword(reg::kLayoutKey, reg::WidthName(0), 120);
         HKEY vendor = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kVendorKey, 0, KEY_NOTIFY, &vendor), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, reg::kVendorKey.c_str(), 0, KEY_NOTIFY, &vendor),
+                  ERROR_SUCCESS);
         HANDLE changed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         ASSERT_EQ(RegNotifyChangeKeyValue(vendor, FALSE, REG_NOTIFY_CHANGE_NAME, changed, TRUE),
                   ERROR_SUCCESS);

@@ -7,7 +7,9 @@
 // F5 to a painted list at 200 and 500 windows against the raw walk plus a
 // plain repaint, the fill at 500 and 5,000 windows against the raw walk
 // (fill_bench.exe), start-up against the minimal list program
-// (launch_bench.exe), and the size of the executable.
+// (launch_bench.exe), and the size of the executable. The program that ships
+// uses the person's own settings, so they are saved to a file first and put
+// back at the end, as the tests do.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "tests/kit/kit_process.h"
+#include "tests/kit/person_settings.h"
 
 namespace {
 
@@ -99,6 +102,25 @@ int main(int argc, char** argv)
     const std::string exe = top + "\\bin\\Holtscan.exe";
     const std::string logs = top + "\\logs";
     ::CreateDirectoryA(logs.c_str(), nullptr);
+
+    const std::string savedFile = top + "\\" + kit::kSavedSettingsFile;
+    std::string error;
+    if (!kit::KeepAside(savedFile, error)) {
+        std::fprintf(stderr, "Nothing is measured: %s.\n", error.c_str());
+        return 2;
+    }
+    // On every way out; run-tests.cmd or the next run-bench.cmd puts them
+    // back if this one is cut off.
+    struct PutBackAtEnd {
+        const std::string& file;
+        ~PutBackAtEnd()
+        {
+            std::string why;
+            if (kit::PutBack(file, why) == kit::PutBackResult::Failed) {
+                std::fprintf(stderr, "Your Holtscan settings are not back yet: %s.\n", why.c_str());
+            }
+        }
+    } putBack{savedFile};
 
     std::string fill;
     std::string launch;

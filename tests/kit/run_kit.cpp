@@ -8,6 +8,12 @@
 // HOLTSCAN_BIN and HOLTSCAN_ARTIFACTS in the kit and the variables its line
 // names; its output goes to logs\NAME.log. Exit code 0 only when nothing
 // failed.
+//
+// A test that runs the shipping program saves the person's Holtscan settings
+// to a file here first and puts them back at its end; each test program
+// keeps its profile in a key of its own. Whatever a test or a run that was
+// cut off left of either, the runner puts right after each test and, first
+// of all, as it starts.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,15 +22,11 @@
 #include <vector>
 
 #include "tests/kit/kit_process.h"
+#include "tests/kit/person_settings.h"
+#include "tests/kit/test_keys.h"
 #include "tests/kit/test_outcome.h"
 
 namespace {
-
-struct Totals {
-    int passed{0};
-    int failed{0};
-    int skipped{0};
-};
 
 // Set for one test, taken away before the next.
 class TestEnvironment {
@@ -74,8 +76,17 @@ bool StartedFromExplorer()
     return n > 0 && n < sizeof line && (std::strstr(line, "/c") || std::strstr(line, "/C"));
 }
 
+// Puts back what a test that was ended left of the person's settings and
+// removes the test keys of programs that are gone. False, with the reason,
+// when the saved settings could not be put back; the file then stays.
+bool PutRight(const std::string& savedFile, std::string& error)
+{
+    kit::RemoveLeftTestRoots();
+    return kit::PutBack(savedFile, error) != kit::PutBackResult::Failed;
+}
+
 kit::Outcome RunOne(const kit::ListedTest& test, const std::string& bin, const std::string& logs,
-                    bool showOutput)
+                    const std::string& savedFile, bool showOutput)
 {
     TestEnvironment environment(test.environment);
     const std::string log = logs + "\\" + test.name + ".log";
@@ -103,6 +114,11 @@ kit::Outcome RunOne(const kit::ListedTest& test, const std::string& bin, const s
         outcome.detail += (outcome.detail.empty() ? "" : "; ") + std::string("left ") +
                           std::to_string(run.leftRunning) + " program(s) running, ended";
     }
+    if (std::string error; !PutRight(savedFile, error)) {
+        outcome.verdict = kit::Verdict::Failed;
+        outcome.detail += (outcome.detail.empty() ? "" : "; ") +
+                          std::string("your Holtscan settings are not back: ") + error;
+    }
     if (outcome.verdict == kit::Verdict::Failed) {
         outcome.detail += "; output in logs\\" + test.name + ".log";
     }
@@ -118,6 +134,22 @@ int main(int argc, char** argv)
 {
     const std::string bin = kit::OwnFolder();
     const std::string top = kit::ParentOf(bin);
+    // Before anything else: a run that was cut off may have left the
+    // person's settings in the file.
+    const std::string savedFile = top + "\\" + kit::kSavedSettingsFile;
+    const bool hadSaved = ::GetFileAttributesA(savedFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (std::string error; !PutRight(savedFile, error)) {
+        std::fprintf(stderr,
+                     "Your Holtscan settings, which a run that was cut off saved in %s, could not be put "
+                     "back: %s.\nNothing is run until they are; the file stays.\n",
+                     savedFile.c_str(), error.c_str());
+        return 2;
+    }
+    if (hadSaved) {
+        std::fprintf(stderr,
+                     "Put back your Holtscan settings, which a run that was cut off had saved in %s.\n",
+                     savedFile.c_str());
+    }
     const std::string listPath = top + "\\tests.txt";
     std::vector<kit::ListedTest> tests;
     std::string error;
@@ -175,7 +207,7 @@ int main(int argc, char** argv)
     ::SetEnvironmentVariableA("HOLTSCAN_BIN", bin.c_str());
     ::SetEnvironmentVariableA("HOLTSCAN_ARTIFACTS", artifacts.c_str());
     // Only what a test's line names: the user's own settings of these are not the kit's.
-    for (const char* name : {"HOLTSCAN_EXE", "HOLTSCAN_PLATFORM_PATH"}) {
+    for (const char* name : {"HOLTSCAN_EXE", "HOLTSCAN_PLATFORM_PATH", kit::kProfileRootVariable}) {
         ::SetEnvironmentVariableA(name, nullptr);
     }
 
@@ -184,26 +216,22 @@ int main(int argc, char** argv)
         "keyboard: leave them alone until the count at the end.\n",
         static_cast<unsigned>(picked.size() + unknown.size()), kit::PlatformName().c_str());
     std::fflush(stdout);
-    Totals totals;
+    kit::Totals totals;
     for (const std::string& name : unknown) {
         std::printf("FAIL %s: no such test in tests.txt\n", name.c_str());
         ++totals.failed;
     }
     const size_t width = std::to_string(picked.size()).size();
     for (size_t i = 0; i < picked.size(); ++i) {
-        const kit::Outcome outcome = RunOne(*picked[i], bin, logs, picked.size() == 1);
-        switch (outcome.verdict) {
-        case kit::Verdict::Passed: ++totals.passed; break;
-        case kit::Verdict::Failed: ++totals.failed; break;
-        case kit::Verdict::Skipped: ++totals.skipped; break;
-        }
+        const kit::Outcome outcome = RunOne(*picked[i], bin, logs, savedFile, picked.size() == 1);
+        totals.Add(outcome);
         std::printf("[%*u/%u] %s %s%s\n", static_cast<int>(width), static_cast<unsigned>(i + 1),
                     static_cast<unsigned>(picked.size()), VerdictWord(outcome.verdict),
                     picked[i]->name.c_str(), outcome.detail.c_str());
         std::fflush(stdout);
     }
     std::printf("Logs in %s, screenshots in %s.\n", logs.c_str(), artifacts.c_str());
-    std::printf("%d passed, %d failed, %d skipped\n", totals.passed, totals.failed, totals.skipped);
+    std::printf("%s\n", totals.Line().c_str());
     std::fflush(stdout);
     if (StartedFromExplorer()) {
         std::printf("Press Enter to close this window.\n");

@@ -2,7 +2,8 @@
 # run-tests.cmd under Wine's own cmd, from the kit on C: of a prefix (64-bit,
 # or as HOLTSCAN_KIT_WINEARCH says) without a Linux drive and beside another
 # program's windows (tools/wine-run.sh --kit): the tests named pass, one
-# line each, the closing count says so alone on the last line, and cmd
+# line each, the closing count says so alone on the last line, with every
+# case the lines say was skipped, and cmd
 # hands back 0; a name the kit does not have counts as a failure and cmd
 # hands back 1.
 #
@@ -33,9 +34,11 @@ run_cmd "$@"
 passes=$(grep -cE '^\[ *[0-9]+/[0-9]+\] PASS ' <<<"$out")
 lines=$(grep -cE '^\[ *[0-9]+/[0-9]+\] ' <<<"$out")
 last=$(grep -vE '^[0-9a-f]{4}:' <<<"$out" | tail -n 1)
+skipped=$(grep -oE '^\[ *[0-9]+/[0-9]+\] PASS [^ ]+ \([0-9.]+ s\): [0-9]+ skipped' <<<"$out" |
+  sed -E 's/.*: ([0-9]+) skipped$/\1/' | awk '{ n += $1 } END { print n + 0 }')
 check '[ "$passes" -ge "$#" ]' "each of the $# names ran and passed ($passes PASS lines)"
 check '[ "$lines" = "$passes" ]' "every line a PASS ($lines lines)"
-check '[ "$last" = "$passes passed, 0 failed, 0 skipped" ]' "the last line is the count (it is \"$last\")"
+check '[ "$last" = "$passes passed, 0 failed, $skipped skipped" ]' "the last line is the count (it is \"$last\")"
 check '[ "$code" = 0 ]' "exit code 0 (it is $code)"
 
 run_cmd no_such_test

@@ -132,6 +132,7 @@ Outcome JudgeRun(std::string_view output, unsigned long exitCode)
     }
 
     Outcome outcome;
+    outcome.skippedCases = skipped;
     if (failedSummary) {
         outcome.verdict = Verdict::Failed;
         for (const std::string& name : failedNames) {
@@ -160,6 +161,22 @@ Outcome JudgeRun(std::string_view output, unsigned long exitCode)
         }
     }
     return outcome;
+}
+
+void Totals::Add(const Outcome& outcome)
+{
+    switch (outcome.verdict) {
+    case Verdict::Passed: ++passed; break;
+    case Verdict::Failed: ++failed; break;
+    case Verdict::Skipped: break;
+    }
+    skipped += outcome.skippedCases;
+}
+
+std::string Totals::Line() const
+{
+    return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
+           std::to_string(skipped) + " skipped";
 }
 
 bool ParseTestList(std::string_view text, const std::string& binDir, std::vector<ListedTest>& tests,

@@ -15,6 +15,20 @@ struct Outcome {
     Verdict verdict{Verdict::Failed};
     // Why it failed or was skipped; for a pass, what of it was skipped.
     std::string detail;
+    // Its cases that were skipped, whatever its verdict.
+    int skippedCases{0};
+};
+
+// The closing count of a run: tests that passed (some of their cases may
+// have been skipped) and tests that failed, and every case that was
+// skipped, so that a run that skipped anything never says "0 skipped".
+struct Totals {
+    int passed{0};
+    int failed{0};
+    int skipped{0};
+    void Add(const Outcome& outcome);
+    // "N passed, N failed, N skipped".
+    std::string Line() const;
 };
 
 // Judges a GoogleTest program by its output and exit code. It passed only

@@ -60,15 +60,18 @@ TEST(KitOutcome, JudgesByTheSummaryAndTheExitCode)
         unsigned long exitCode;
         Verdict verdict;
         std::string detail;
+        int skippedCases{0};
     };
     const Case cases[] = {
         {"all passed", "[  PASSED  ] 5 tests.\n", 0, Verdict::Passed, ""},
         {"one passed", "[  PASSED  ] 1 test.\n", 0, Verdict::Passed, ""},
         {"passed with skips", kPassedAndSkipped, 0, Verdict::Passed,
-         "1 skipped: no PDF printer on this machine"},
-        {"all skipped", kAllSkipped, 0, Verdict::Skipped, "no PDF printer on this machine"},
+         "1 skipped: no PDF printer on this machine", 1},
+        {"all skipped", kAllSkipped, 0, Verdict::Skipped, "no PDF printer on this machine", 1},
         {"each reason once", kSkippedForReasons, 0, Verdict::Passed,
-         "3 skipped: runs only as the probe; no drive reaches the Linux file system"},
+         "3 skipped: runs only as the probe; no drive reaches the Linux file system", 3},
+        {"failed beside skips", std::string(kFailed) + "[  SKIPPED ] 2 tests, listed below:\n", 1,
+         Verdict::Failed, "List.Fills, List.Sorts", 2},
         {"failed, named after the summary only", kFailed, 1, Verdict::Failed, "List.Fills, List.Sorts"},
         {"failed summary even with exit code 0", kFailed, 0, Verdict::Failed, "List.Fills, List.Sorts"},
         {"died midway with exit code 0", kDiedMidway, 0, Verdict::Failed,
@@ -86,6 +89,39 @@ TEST(KitOutcome, JudgesByTheSummaryAndTheExitCode)
         const Outcome outcome = JudgeRun(c.output, c.exitCode);
         EXPECT_EQ(outcome.verdict, c.verdict);
         EXPECT_EQ(outcome.detail, c.detail);
+        EXPECT_EQ(outcome.skippedCases, c.skippedCases);
+    }
+}
+
+// Tests count by their verdict and skips by the case: a run whose every
+// test passed with some cases skipped, or was skipped whole, says so.
+TEST(KitOutcome, TheClosingLineCountsEverySkippedCase)
+{
+    constexpr char kSixSkipped[] =
+        "[  PASSED  ] 0 tests.\n"
+        "[  SKIPPED ] 6 tests, listed below:\n";
+    const struct {
+        const char* name;
+        std::vector<Outcome> outcomes;
+        const char* line;
+    } cases[] = {
+        {"nothing run", {}, "0 passed, 0 failed, 0 skipped"},
+        {"passed, some cases skipped",
+         {JudgeRun("[  PASSED  ] 3 tests.\n", 0), JudgeRun(kPassedAndSkipped, 0),
+          JudgeRun(kSkippedForReasons, 0)},
+         "3 passed, 0 failed, 4 skipped"},
+        {"every case of one skipped",
+         {JudgeRun(kSixSkipped, 0), JudgeRun(kFailed, 1)},
+         "0 passed, 1 failed, 6 skipped"},
+        {"ended without a summary", {Outcome{}}, "0 passed, 1 failed, 0 skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Totals totals;
+        for (const Outcome& outcome : c.outcomes) {
+            totals.Add(outcome);
+        }
+        EXPECT_EQ(totals.Line(), c.line);
     }
 }
 

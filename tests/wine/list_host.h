@@ -10,18 +10,27 @@
 #include "framework/ids.h"
 #include "framework/registry.h"
 #include "framework/wnd.h"
+#include "tests/kit/test_keys.h"
 
 namespace wine_tests {
 
 inline constexpr char kTestCompany[] = "KelderwickTests";
-inline constexpr char kTestCompanyKey[] = "Software\\KelderwickTests";
+// Below this program's own root, which the checked framework is told.
+inline const std::string kTestCompanyKey = kit::OwnTestRoot() + "\\" + kTestCompany;
 
 // Points the application's profile at the tests' own key, emptied.
 inline void UseCleanTestProfile(CWinApp& app)
 {
+    ::SetEnvironmentVariableA(kit::kProfileRootVariable, kit::OwnTestRoot().c_str());
     registry::DeleteTree(HKEY_CURRENT_USER, kTestCompanyKey);
     app.SetRegistryKey(kTestCompany);
 }
+
+// The program's root goes as the program ends; the kit's runner removes
+// one that a program ended from outside left.
+inline const struct TestRootRemover {
+    ~TestRootRemover() { kit::RemoveTestRoot(kit::OwnTestKeyName()); }
+} kTestRootRemover;
 
 // A plain top-level window, destroyed with the object.
 class ListHost {

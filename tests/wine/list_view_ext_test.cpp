@@ -22,7 +22,7 @@ namespace {
 // The profile of these tests lives in a key of their own.
 CWinApp g_app("HoltscanListTest");
 
-constexpr char kSection[] = "Software\\KelderwickTests\\HoltscanListTest\\ListViewExt";
+const std::string kSection = wine_tests::kTestCompanyKey + "\\HoltscanListTest\\ListViewExt";
 
 class SampleListView : public CListViewExt {
 public:

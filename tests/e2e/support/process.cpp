@@ -79,9 +79,13 @@ std::string BinDir()
 std::string BinPath(const std::string& exeName)
 {
     if (exeName == "Holtscan.exe") {
-        if (const std::string exe = EnvVar("HOLTSCAN_EXE"); !exe.empty()) {
-            return DosPath(exe);
+        const std::string fromEnv = EnvVar("HOLTSCAN_EXE");
+        const std::string exe = fromEnv.empty() ? BinDir() + "\\" + exeName : DosPath(fromEnv);
+        // No path to start it by until the person's settings are safe.
+        if (!HonorsProfileRoot(exe) && !KeepPersonsSettingsAside()) {
+            return {};
         }
+        return exe;
     }
     return BinDir() + "\\" + exeName;
 }

@@ -2,6 +2,9 @@
 #include "support/registry.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 // Needs windows.h first.
 #include <aclapi.h>
 
@@ -208,6 +211,78 @@ bool KeyExistsW(const std::wstring& key)
     }
     RegCloseKey(k);
     return true;
+}
+
+namespace {
+
+std::string Utf8(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+void DumpBelow(HKEY parent, const std::wstring& name, const std::wstring& path,
+               std::vector<std::string>& lines)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    lines.push_back(Utf8(path));
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                     &longestData, nullptr, nullptr);
+    for (DWORD i = 0;; ++i) {
+        std::wstring valueName(longestName + 1, L'\0');
+        std::vector<BYTE> data(longestData + 1);
+        DWORD nameLength = longestName + 1;
+        DWORD size = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        if (RegEnumValueW(key, i, valueName.data(), &nameLength, nullptr, &type, data.data(), &size) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        valueName.resize(nameLength);
+        std::string line = Utf8(path) + " | " + Utf8(valueName) + " | type " + std::to_string(type) + " |";
+        for (DWORD b = 0; b < size; ++b) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", data[b]);
+            line += hex;
+        }
+        lines.push_back(line);
+    }
+    std::vector<std::wstring> children;
+    for (DWORD i = 0;; ++i) {
+        wchar_t child[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, i, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        children.emplace_back(child, length);
+    }
+    for (const std::wstring& child : children) {
+        DumpBelow(key, child, path + L"\\" + child, lines);
+    }
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+std::string Dump(const std::wstring& key)
+{
+    std::vector<std::string> lines;
+    DumpBelow(HKEY_CURRENT_USER, key, key, lines);
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
 }
 
 std::string WidthName(int column)

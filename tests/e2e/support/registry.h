@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/test_keys.h"
+
 namespace e2e::reg {
 
-// Key paths below HKEY_CURRENT_USER.
-constexpr const char* kVendorKey = "Software\\Kelderwick";
-constexpr const char* kProfileKey = "Software\\Kelderwick\\Holtscan";
-constexpr const char* kLayoutKey = "Software\\Kelderwick\\Holtscan\\ListViewExt";
-constexpr const char* kRecentKey = "Software\\Kelderwick\\Holtscan\\Recent File List";
+// Key paths below HKEY_CURRENT_USER. The checked program this test program
+// starts keeps its profile below the program's own root (the session tells
+// it so), never in the person's HKCU\Software\Kelderwick.
+inline const std::string kTestRoot = kit::OwnTestRoot();
+inline const std::string kVendorKey = kTestRoot + "\\Kelderwick";
+inline const std::string kProfileKey = kVendorKey + "\\Holtscan";
+inline const std::string kLayoutKey = kProfileKey + "\\ListViewExt";
+inline const std::string kRecentKey = kProfileKey + "\\Recent File List";
 
 bool KeyExists(const std::string& key);
 // The value's type (REG_DWORD, ...), or REG_NONE if there is no such value.
@@ -39,12 +44,16 @@ std::wstring Wide(const std::string& text);
 bool CreateKeyW(const std::wstring& key);
 bool KeyExistsW(const std::wstring& key);
 
+// Every key and value below the key, one sorted line each with the value's
+// type and bytes: two trees read the same only when all of it is the same.
+std::string Dump(const std::wstring& key);
+
 // "0_width", "3_order": the stored layout's value names for a column.
 std::string WidthName(int column);
 std::string OrderName(int column);
 
-// Empties the vendor's tree now and again when the object goes, so that no test
-// sees a profile another test left behind.
+// Empties the vendor's tree below the program's root now and again when the
+// object goes, so that no test sees a profile another test left behind.
 class CleanProfile {
 public:
     CleanProfile() { DeleteTree(kVendorKey); }

@@ -1,5 +1,6 @@
-// The run's own processes, the user's settings kept aside, and the stand-ins
-// for the user's windows, set up once per test program.
+// The run's own processes, its own profile root, the person's Holtscan
+// settings kept in a file while the shipping program runs, and the stand-ins
+// for the person's windows, set up once per test program.
 #include "support/session.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <set>
 
 #include "support/desktop.h"
+#include "support/process.h"
 #include "support/registry.h"
 #include "support/temp_folder.h"
 #include "support/winfixture.h"
+#include "tests/kit/person_settings.h"
+#include "tests/kit/test_keys.h"
 
 namespace e2e {
 
@@ -73,11 +77,14 @@ public:
 
     void SetUp() override
     {
-        m_profile = std::make_unique<SavedRegistryTree>(reg::Wide(reg::kVendorKey));
+        // The checked program started from here keeps its profile below the
+        // program's own root; the person's settings are never in reach.
+        SetEnvironmentVariableA(kit::kProfileRootVariable, reg::kTestRoot.c_str());
+        reg::DeleteTree(reg::kTestRoot);
         // Ctrl+C or a closed console window ends the program without the
-        // tear-down; the settings come back all the same.
+        // tear-down; everything is put right all the same. The runner puts
+        // right what a program ended from outside left.
         SetConsoleCtrlHandler(PutBackOnInterrupt, TRUE);
-        reg::DeleteTree(reg::kVendorKey);
         if (WantsForeignWindows()) {
             StartForeignWindows();
         }
@@ -97,10 +104,30 @@ public:
         RemoveTempPath();
     }
 
+    // Once, before the shipping program first starts: it always uses the
+    // person's own settings, so they go to a file first.
+    bool KeepPersonsSettingsAside()
+    {
+        const std::lock_guard lock(m_keepLock);
+        if (m_keptAside || m_restored) {
+            return m_keptAside;
+        }
+        std::string error;
+        if (!kit::KeepAside(SavedSettingsFile(), error)) {
+            ADD_FAILURE() << "the shipping program is not started: " << error;
+            return false;
+        }
+        m_keptAside = true;
+        return true;
+    }
+
     void OnTestStart()
     {
         // Every test starts from an empty profile, whatever the one before left.
         reg::DeleteTree(reg::kVendorKey);
+        if (const std::lock_guard lock(m_keepLock); m_keptAside && !m_restored) {
+            kit::DeleteKeyTree(HKEY_CURRENT_USER, kit::kShippingProfileKey);
+        }
         m_before.clear();
         for (HWND hwnd : m_foreignWindows) {
             m_before.push_back(StateOf(hwnd));
@@ -141,11 +168,27 @@ public:
 private:
     Session() = default;
 
+    static std::string SavedSettingsFile()
+    {
+        const std::string bin = BinDir();
+        return bin.substr(0, bin.find_last_of('\\') + 1) + kit::kSavedSettingsFile;
+    }
+
     // Once only, from the tear-down or the console's handler thread.
     void PutBackProfile()
     {
-        if (m_profile && !m_restored.exchange(true)) {
-            m_profile->Restore();
+        if (m_restored.exchange(true)) {
+            return;
+        }
+        kit::RemoveTestRoot(kit::OwnTestKeyName());
+        const std::lock_guard lock(m_keepLock);
+        if (m_keptAside) {
+            std::string error;
+            if (kit::PutBack(SavedSettingsFile(), error) == kit::PutBackResult::Failed) {
+                std::printf("[ SETTINGS ] %s; the kit's next start tries again\n", error.c_str());
+                std::fflush(stdout);
+                ADD_FAILURE() << "the person's Holtscan settings were not put back: " << error;
+            }
         }
     }
 
@@ -178,7 +221,8 @@ private:
 
     size_t CloseRequests() const { return m_foreign ? m_foreign->Events("WM_CLOSE").size() : 0; }
 
-    std::unique_ptr<SavedRegistryTree> m_profile;
+    std::mutex m_keepLock;
+    bool m_keptAside{false};
     std::atomic<bool> m_restored{false};
     std::unique_ptr<WinFixture> m_foreign;
     std::vector<HWND> m_foreignWindows;
@@ -248,6 +292,38 @@ std::string FirstForeign(const std::vector<HWND>& windows)
 const std::vector<HWND>& ForeignWindows()
 {
     return Session::Get().Foreign();
+}
+
+bool HonorsProfileRoot(const std::string& exe)
+{
+    // The checked build names the variable it reads; the shipping one has
+    // no trace of it.
+    static std::mutex lock;
+    static std::vector<std::pair<std::string, bool>> known;
+    const std::lock_guard guard(lock);
+    for (const auto& [path, honors] : known) {
+        if (path == exe) {
+            return honors;
+        }
+    }
+    bool honors = false;
+    HANDLE file = CreateFileA(exe.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        std::string bytes(GetFileSize(file, nullptr), '\0');
+        DWORD read = 0;
+        if (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+            honors = bytes.find(kit::kProfileRootVariable) != std::string::npos;
+        }
+        CloseHandle(file);
+    }
+    known.emplace_back(exe, honors);
+    return honors;
+}
+
+bool KeepPersonsSettingsAside()
+{
+    return Session::Get().KeepPersonsSettingsAside();
 }
 
 bool UnderWine()

@@ -1,5 +1,6 @@
 // What a test run owns on a desktop it shares with the user: its own
-// processes, the user's Holtscan settings kept aside while it runs, and
+// processes, a profile root of its own for the checked program, the user's
+// Holtscan settings kept in a file while the shipping program runs, and
 // windows of other programs standing in for the user's.
 #pragma once
 
@@ -26,6 +27,18 @@ std::string FirstForeign(const std::vector<HWND>& windows);
 // The windows the run opened as another program's (HOLTSCAN_FOREIGN_WINDOWS=1);
 // none otherwise.
 const std::vector<HWND>& ForeignWindows();
+
+// Whether the program at the path keeps its profile below the root the
+// session gives it (the checked build); the shipping one always uses the
+// person's own settings.
+bool HonorsProfileRoot(const std::string& exe);
+
+// Saves the person's Holtscan settings to a file of the kit's folder and
+// removes them, once per test program; they come back from the file when
+// the program ends, or at the runner's next start if it is ended before.
+// False, with a test failure, when they could not be saved: the shipping
+// program must not start then.
+bool KeepPersonsSettingsAside();
 
 // True in a Wine prefix, where a test may change what the computer has (its
 // printers) because nobody's own settings are there.
