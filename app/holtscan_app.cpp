@@ -40,7 +40,7 @@ bool CHoltscanApp::InitInstance()
     // Printing from the command line and unregistering end here too.
     CommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (ProcessShellCommand(cmdInfo) != ShellResult::runs)
+    if (ProcessShellCommand(cmdInfo) != ShellResult::Runs)
         return false;
 
     m_pMainWnd->ShowWindow(SW_SHOW);

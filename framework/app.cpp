@@ -235,7 +235,7 @@ ShellResult CWinApp::ProcessShellCommand(CommandLineInfo& info)
 
 ShellResult CWinApp::CarryOut(CommandLineInfo& info)
 {
-    const auto runsIfFramed = [this] { return m_pMainWnd ? ShellResult::runs : ShellResult::ended; };
+    const auto runsIfFramed = [this] { return m_pMainWnd ? ShellResult::Runs : ShellResult::Ended; };
     switch (info.m_nShellCommand) {
     case ShellCommand::FileNew: OnFileNew(); return runsIfFramed();
     case ShellCommand::FileDDE:
@@ -243,13 +243,13 @@ ShellResult CWinApp::CarryOut(CommandLineInfo& info)
         // the request that came with this start was not carried out.
         OnFileNew();
         if (!m_pMainWnd)
-            return ShellResult::ended;
+            return ShellResult::Ended;
         AfxMessageBox(AFX_IDP_DDE_UNSUPPORTED, MB_OK | MB_ICONINFORMATION);
         // A close during the box has taken the main window.
         return runsIfFramed();
     case ShellCommand::FileOpen:
         if (!OpenDocumentFile(info.m_strFileName.c_str()))
-            return ShellResult::ended;
+            return ShellResult::Ended;
         return runsIfFramed();
     case ShellCommand::FilePrint:
     case ShellCommand::FilePrintTo: {
@@ -261,12 +261,12 @@ ShellResult CWinApp::CarryOut(CommandLineInfo& info)
                 CView::SetPrintToNames(info.m_strPrinterName, info.m_strDriverName, info.m_strPortName);
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         }
-        return m_nPrintJobsDone == jobsBefore ? ShellResult::printFailed : ShellResult::ended;
+        return m_nPrintJobsDone == jobsBefore ? ShellResult::PrintFailed : ShellResult::Ended;
     }
     case ShellCommand::AppUnregister: {
         std::vector<std::string> keysLeft;
         const bool removed = Unregister(keysLeft);
-        const ShellResult result = removed ? ShellResult::unregistered : ShellResult::unregisterFailed;
+        const ShellResult result = removed ? ShellResult::Unregistered : ShellResult::UnregisterFailed;
         if (info.m_bRunEmbedded)
             return result;  // no one to read a message; the exit code still tells
         if (removed) {
@@ -279,9 +279,9 @@ ShellResult CWinApp::CarryOut(CommandLineInfo& info)
         }
         return result;
     }
-    case ShellCommand::FileNothing: return ShellResult::ended;
+    case ShellCommand::FileNothing: return ShellResult::Ended;
     }
-    return ShellResult::ended;
+    return ShellResult::Ended;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const char* path)
@@ -401,11 +401,11 @@ bool CWinApp::Unregister(std::vector<std::string>& keysLeft)
 int CWinApp::ExitInstance()
 {
     switch (m_shellResult) {
-    case ShellResult::unregistered: return m_nQuitCode;
-    case ShellResult::unregisterFailed: return kUnregisterFailedExitCode;
-    case ShellResult::printFailed: SaveStdProfileSettings(); return kPrintFailedExitCode;
-    case ShellResult::runs:
-    case ShellResult::ended: break;
+    case ShellResult::Unregistered: return m_nQuitCode;
+    case ShellResult::UnregisterFailed: return kUnregisterFailedExitCode;
+    case ShellResult::PrintFailed: SaveStdProfileSettings(); return kPrintFailedExitCode;
+    case ShellResult::Runs:
+    case ShellResult::Ended: break;
     }
     SaveStdProfileSettings();
     return m_nQuitCode;

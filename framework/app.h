@@ -39,14 +39,14 @@ private:
 };
 
 // What the command line came to. The program goes on only with its main
-// window up (runs); otherwise it ends at once, and ExitInstance turns the
+// window up (Runs); otherwise it ends at once, and ExitInstance turns the
 // result into the exit code.
 enum class ShellResult {
-    runs,              // the main window is up, for the message loop
-    ended,             // nothing more to do, or a failure that was reported
-    printFailed,       // the command line's print did not come out
-    unregistered,      // the profile is gone, and nothing of it is written again
-    unregisterFailed,  // a key of the profile stayed
+    Runs,              // the main window is up, for the message loop
+    Ended,             // nothing more to do, or a failure that was reported
+    PrintFailed,       // the command line's print did not come out
+    Unregistered,      // the profile is gone, and nothing of it is written again
+    UnregisterFailed,  // a key of the profile stayed
 };
 
 class CWinApp : public CCmdTarget {
@@ -140,7 +140,7 @@ private:
     void TouchAppKey();
     bool m_appKeyTouched = false;
     bool m_bProfileClosed = false;                  // by the session's end
-    ShellResult m_shellResult = ShellResult::runs;  // for ExitInstance
+    ShellResult m_shellResult = ShellResult::Runs;  // for ExitInstance
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     POINT m_ptLastMouse{-1, -1};
     UINT m_nLastMouseMsg = 0;
