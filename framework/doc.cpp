@@ -211,7 +211,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc)
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = doc;
-    // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
+    // Given up here (AfxDeleteLater) if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CFrameWnd> frame(static_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
     if (!frame || !frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
         AfxDeleteLater(frame.release());

@@ -131,7 +131,7 @@ bool CFrameWnd::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
+    // Given up here (AfxDeleteLater) if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CView> owned(static_cast<CView*>(context->m_pNewViewClass->CreateObject()));
     if (!owned)
         return nullptr;

@@ -83,7 +83,7 @@ bool CPreviewView::Begin(CView* printView, std::unique_ptr<CPrintInfo> info)
     info->m_bPreview = true;
     printView->OnBeginPrinting(info->m_printerDc.get(), info.get());
 
-    // Deleted here if its window cannot be made; see CWnd::GiveToWindow.
+    // Given up here (AfxDeleteLater) if its window cannot be made; see CWnd::GiveToWindow.
     std::unique_ptr<CPreviewView> owned(new CPreviewView(printView, std::move(info)));
     if (!owned->CreateEx(0, PreviewClassName().c_str(), "", WS_CHILD | WS_CLIPCHILDREN, rc.left, rc.top,
                          rc.right - rc.left, rc.bottom - rc.top, frame->m_hWnd, nullptr)) {
