@@ -2,8 +2,6 @@
 // window as, and the wait for its thread to have made it.
 #include "winlist/show_targets.h"
 
-#include <algorithm>
-
 namespace holtscan {
 namespace {
 
@@ -51,6 +49,11 @@ void TakeSentMessages(DWORD ms) noexcept
 
 }  // namespace
 
+std::uint32_t ShowTargets::NowMs()
+{
+    return ::GetTickCount();
+}
+
 std::uint32_t ShowTargets::ThreadOf(std::uintptr_t window)
 {
     return ::GetWindowThreadProcessId(reinterpret_cast<HWND>(window), nullptr);
@@ -71,7 +74,7 @@ void ShowTargets::ShowNow(std::uintptr_t window) const
 // given in. The show is made once the window's styles say so, and its
 // messages are over once its thread answers a message sent after that:
 // a thread takes a sent message only when it looks for messages again.
-std::uint32_t ShowTargets::ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) const
+void ShowTargets::ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) const
 {
     HWND hwnd = reinterpret_cast<HWND>(window);
     const ShownAs expected = ExpectedAfter(hwnd, showCmd);
@@ -87,14 +90,13 @@ std::uint32_t ShowTargets::ShowWaitingAtMost(std::uintptr_t window, std::uint32_
         const bool made = Holds(hwnd, expected);
         const DWORD spent = ::GetTickCount() - start;
         if (spent >= bound)
-            return bound;
+            return;
         // Not SMTO_BLOCK: while it waits, we answer what is sent to us.
         DWORD_PTR result = 0;
         if (!::SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, bound - spent,
-                                   &result))
-            return std::min<std::uint32_t>(::GetTickCount() - start, bound);
-        if (made || !::IsWindow(hwnd))
-            return ::GetTickCount() - start;
+                                   &result) ||
+            made || !::IsWindow(hwnd))
+            return;
         // It answered before it took the show, which waits in its queue
         // behind the sent messages.
         TakeSentMessages(1);

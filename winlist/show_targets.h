@@ -12,10 +12,11 @@ namespace holtscan {
 struct ShowTargets {
     int showCmd;
 
+    static std::uint32_t NowMs();
     static std::uint32_t ThreadOf(std::uintptr_t window);
     static bool IsOwnThread(std::uint32_t thread);
     void ShowNow(std::uintptr_t window) const;
-    std::uint32_t ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) const;
+    void ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) const;
 };
 
 }  // namespace holtscan

@@ -302,6 +302,22 @@ protected:
         return false;
     }
 
+    // Selects the rows of these windows alone; false if one of them has none.
+    bool SelectWindows(const std::vector<HWND>& windows)
+    {
+        std::vector<int> rows;
+        for (HWND hwnd : windows) {
+            rows.push_back(RowOf(hwnd));
+        }
+        std::sort(rows.begin(), rows.end());
+        if (std::count(rows.begin(), rows.end(), -1) != 0) {
+            ADD_FAILURE() << "a window is not listed";
+            return false;
+        }
+        lv::SelectRows(m_list, rows);
+        return true;
+    }
+
     // Posts the command and then a refresh, which is taken, and the selection gone, only
     // once the command has returned; true if it returned. held gets how long that took.
     bool PostedCommandReturns(const WindowCommand& command, long long* held = nullptr)
@@ -855,13 +871,13 @@ private:
 };
 
 // How long a command may keep a posted message, and so input, waiting: far below the
-// hangs these targets caused (over 5 s to for ever) and far above the 300 ms a slow
-// thread may cost a command, so that a loaded machine does not reach it.
+// hangs these targets caused (over 5 s to for ever) and far above the 300 ms a command
+// may wait on other threads, so that a loaded machine does not reach it.
 constexpr Duration kTakesInputAgainBound{3000};
 
 // Whatever a target does inside its show messages, a show command holds Holtscan for no
-// longer than a short bound a slow thread: it takes input again, windows that answer
-// promptly are still done, and the slow windows get their command once they take it.
+// longer than one short wait: it takes input again, a window ahead of the slow ones that
+// answers promptly is still done, and the slow windows get their command once they take it.
 TEST_F(WindowCommands, ShowCommandsTakeInputAgainSoonWhateverTheTargetDoes)
 {
     using Slowness = SlowWindows::Slowness;
@@ -895,6 +911,9 @@ TEST_F(WindowCommands, ShowCommandsTakeInputAgainSoonWhateverTheTargetDoes)
         SlowWindows slow(std::string("Holtscan slow ") + c.name, c.windows, c.slowness, c.blockingMessage);
         ASSERT_EQ(slow.Windows().size(), static_cast<size_t>(c.windows));
         ShowWindow(answers, SW_SHOWNOACTIVATE);
+        // Its row first: past the command's one wait, a window is handed its
+        // show without waiting, however promptly it answers.
+        SetWindowPos(answers, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         FixturesCaughtUp();
         std::vector<HWND> selected{answers};
         selected.insert(selected.end(), slow.Windows().begin(), slow.Windows().end());
@@ -989,6 +1008,48 @@ TEST_F(WindowCommands, CommandsOnAWindowTakeEffectInTheOrderGiven)
         if (HasFailure()) {
             return;
         }
+    }
+}
+
+// Twenty threads that each stop reading their messages for 3 s, as the folder windows of
+// a shell do while their drive stalls: a Minimize over all of them holds Holtscan for one
+// short wait in all, and every window is minimized once its thread reads again.
+TEST_F(WindowCommands, AShowCommandWaitsOnceInAllWhateverTheNumberOfThreads)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    std::vector<std::unique_ptr<SlowWindows>> threads;
+    std::vector<HWND> windows;
+    for (int i = 0; i < 20; ++i) {
+        threads.push_back(std::make_unique<SlowWindows>("Holtscan stalled " + std::to_string(i + 1), 1,
+                                                        Slowness::BlocksInside, WM_APP));
+        ASSERT_EQ(threads.back()->Windows().size(), 1u);
+        windows.push_back(threads.back()->Windows()[0]);
+    }
+    ASSERT_TRUE(ListAll(windows));
+    ASSERT_TRUE(SelectWindows(windows));
+    for (const auto& thread : threads) {
+        thread->Arm();
+        PostMessageA(thread->Windows()[0], WM_APP, 0, 0);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(threads.begin(), threads.end(), [](const auto& t) { return t->Blocked(); });
+    }));
+    std::thread reader([&] {
+        Sleep(3000);
+        for (const auto& thread : threads) {
+            thread->Release();
+        }
+    });
+
+    long long held = 0;
+    const bool returned = PostedCommandReturns(kMinimize, &held);
+    reader.join();
+    std::printf("[ MEASURED ] Minimize over 20 stalled threads held Holtscan %lld ms\n", held);
+    EXPECT_TRUE(returned) << "the command never returned";
+    EXPECT_LE(held, 1000);
+    for (HWND hwnd : windows) {
+        EXPECT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != 0; })) << WindowTitle(hwnd);
     }
 }
 
