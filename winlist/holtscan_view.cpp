@@ -10,6 +10,7 @@
 #include "framework/app.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/platform.h"
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
@@ -37,6 +38,12 @@ const CommandEntry<CHoltscanView> kViewCommands[] = {
     CommandRange<CHoltscanView>(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
     Command<CHoltscanView>(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
+
+// Refresh and the window commands: each one's walk or waits let in what
+// other threads send us meanwhile, and each acts on what the ones before
+// it left.
+constexpr UINT kCommandsInTurn[] = {ID_LIST_REFRESH, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE,
+                                    ID_WND_HIDE,     ID_WND_SHOW,     ID_WND_CLOSE};
 
 // The list's selection and item data, as the selection walk reads them.
 struct SelectedRows {
@@ -77,7 +84,31 @@ private:
 
 bool CHoltscanView::OnCmdMsg(UINT id, CCmdUI* ui)
 {
+    if (!ui && std::ranges::find(kCommandsInTurn, id) != std::end(kCommandsInTurn)) {
+        RunInTurn(id);
+        return true;
+    }
     return DispatchCommand<CHoltscanView>(this, kViewCommands, id, ui) || CListViewExt::OnCmdMsg(id, ui);
+}
+
+// While a command walks the windows or waits on one of them, we answer what
+// other threads send us, and another command may be among it: from another
+// program, or from our own code. Run at once it would take effect in the
+// middle of the one running, so it is held and run after it, the held ones
+// in the order they came. Closing the frame, or the session's end, is no
+// such command: it is carried out at once, and the view may end with it.
+void CHoltscanView::RunInTurn(UINT id)
+{
+    m_commandsInTurn.push_back(id);
+    if (m_commandsInTurn.size() > 1)
+        return;
+    const CLiveRef<CHoltscanView> self(this);
+    while (!m_commandsInTurn.empty()) {
+        DispatchCommand<CHoltscanView>(this, kViewCommands, m_commandsInTurn.front(), nullptr);
+        if (!self)
+            return;  // what was held has gone with the view
+        m_commandsInTurn.pop_front();
+    }
 }
 
 LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

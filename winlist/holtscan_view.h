@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 
 #include "listext/list_view_ext.h"
 #include "winlist/window_walk.h"
@@ -39,6 +40,11 @@ public:
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    // Runs a Refresh or window command, or holds it until the one running ends.
+    void RunInTurn(UINT id);
+    std::deque<UINT> m_commandsInTurn;  // the one running first
 
 private:
     // What the list's scroll bars show: which of them are there, and each

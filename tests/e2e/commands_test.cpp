@@ -792,6 +792,14 @@ public:
     bool Blocked() const { return m_blocked; }
     // Lets a blocked thread go on and take its messages as it comes to them.
     void Release() { SetEvent(m_release); }
+    // The first change of size or visibility of one of the windows from now on has
+    // the thread send Holtscan's frame this command before it goes on, as another
+    // program could.
+    void SendOnFirstChange(HWND frame, int command)
+    {
+        m_sendTo = frame;
+        m_sendCommand = command;
+    }
 
     // The WM_SIZE details of one window, in the order they came.
     std::vector<std::string> Sizes(HWND hwnd) const
@@ -819,6 +827,15 @@ private:
             const char* details[] = {"RESTORED", "MINIMIZED", "MAXIMIZED"};
             std::lock_guard<std::mutex> lock(self->m_logLock);
             self->m_log.emplace_back(hwnd, details[wParam]);
+        }
+        if (self && message == WM_WINDOWPOSCHANGED && self->m_sendCommand != 0) {
+            const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+            if (((flags & SWP_NOSIZE) == 0 || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) &&
+                !self->m_sent.exchange(true)) {
+                DWORD_PTR result = 0;
+                SendMessageTimeoutA(self->m_sendTo, WM_COMMAND, MAKEWPARAM(self->m_sendCommand, 0), 0,
+                                    SMTO_NORMAL, static_cast<UINT>(kDefaultTimeout.count()), &result);
+            }
         }
         if (self && message == self->m_blockingMessage && self->m_armed && !self->m_blocked.exchange(true)) {
             WaitForSingleObject(self->m_release, INFINITE);
@@ -866,6 +883,9 @@ private:
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_blocked{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<HWND> m_sendTo{nullptr};
+    std::atomic<int> m_sendCommand{0};
+    std::atomic<bool> m_sent{false};
     mutable std::mutex m_logLock;
     std::vector<std::pair<HWND, std::string>> m_log;
 };
@@ -1050,6 +1070,60 @@ TEST_F(WindowCommands, AShowCommandWaitsOnceInAllWhateverTheNumberOfThreads)
     EXPECT_LE(held, 1000);
     for (HWND hwnd : windows) {
         EXPECT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != 0; })) << WindowTitle(hwnd);
+    }
+}
+
+// A command that comes while another one waits on a slow target, sent by another
+// program from inside the target's show, runs after it: the later one is what the
+// windows end as, each pair in either order.
+TEST_F(WindowCommands, ACommandSentDuringAnotherOnesWaitTakesEffectAfterIt)
+{
+    using Slowness = SlowWindows::Slowness;
+    struct Case {
+        const char* name;
+        const WindowCommand& outer;
+        int setUp;  // how the windows are shown before the outer command
+        int inner;
+        bool (*later)(HWND);  // what the inner command leaves a window as
+    };
+    const Case cases[] = {
+        {"Show sent while a Hide waits", kHide, SW_SHOWNOACTIVATE, ID_WND_SHOW,
+         [](HWND h) { return IsWindowVisible(h) != 0; }},
+        {"Hide sent while a Show waits", kShow, SW_HIDE, ID_WND_HIDE,
+         [](HWND h) { return !IsWindowVisible(h); }},
+        {"Restore sent while a Minimize waits", kMinimize, SW_SHOWNOACTIVATE, ID_WND_RESTORE,
+         [](HWND h) { return !IsIconic(h) && IsWindowVisible(h); }},
+        {"Minimize sent while a Restore waits", kRestore, SW_SHOWMINNOACTIVE, ID_WND_MINIMIZE,
+         [](HWND h) { return IsIconic(h) != 0; }},
+        {"Restore sent while a Maximize waits", kMaximize, SW_SHOWNOACTIVATE, ID_WND_RESTORE,
+         [](HWND h) { return !IsZoomed(h) && !IsIconic(h); }},
+    };
+    StartWith({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowWindows slow(std::string("Holtscan nested ") + c.name, 3, Slowness::ReadsEvery250Ms);
+        for (HWND hwnd : slow.Windows()) {
+            ShowWindow(hwnd, c.setUp);
+        }
+        ASSERT_TRUE(ListAll(slow.Windows()));
+        ASSERT_TRUE(SelectWindows(slow.Windows()));
+        slow.SendOnFirstChange(m_frame, c.inner);
+
+        ASSERT_TRUE(PostedCommandReturns(c.outer));
+        for (HWND hwnd : slow.Windows()) {
+            EXPECT_TRUE(WaitUntil([&] { return c.later(hwnd); })) << WindowTitle(hwnd);
+        }
+        // Both commands' shows are made by now, unless one was left behind.
+        WatchForMore([&] {
+            return std::any_of(slow.Windows().begin(), slow.Windows().end(),
+                               [&](HWND hwnd) { return !c.later(hwnd); });
+        });
+        for (HWND hwnd : slow.Windows()) {
+            EXPECT_TRUE(c.later(hwnd)) << WindowTitle(hwnd) << " ends as the earlier command left it";
+        }
+        if (HasFailure()) {
+            return;
+        }
     }
 }
 
