@@ -2,6 +2,10 @@
 // window as, and the wait for its thread to have made it.
 #include "winlist/show_targets.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 namespace holtscan {
 namespace {
 
@@ -9,17 +13,22 @@ namespace {
 // alone, so that it can be read without asking the window's thread.
 enum class ShownAs { Iconic, NotIconic, Zoomed, NotZoomed, Visible, Hidden };
 
-ShownAs ExpectedAfter(HWND hwnd, int showCmd) noexcept
+// What the show leaves the window as, after the show still in its queue
+// when there is one. Only Restore depends on what came before: restored
+// from minimized, a window may come back maximized.
+ShownAs ExpectedAfter(HWND hwnd, int showCmd, std::optional<ShownAs> queued) noexcept
 {
     switch (showCmd) {
     case SW_MINIMIZE: return ShownAs::Iconic;
     case SW_SHOWMAXIMIZED: return ShownAs::Zoomed;
     case SW_HIDE: return ShownAs::Hidden;
-    case SW_RESTORE:
-        // Restored from minimized it may come back maximized.
-        if (::IsIconic(hwnd))
+    case SW_RESTORE: {
+        const bool iconic = queued ? *queued == ShownAs::Iconic : ::IsIconic(hwnd) != FALSE;
+        if (iconic)
             return ShownAs::NotIconic;
-        return ::IsZoomed(hwnd) ? ShownAs::NotZoomed : ShownAs::Visible;
+        const bool zoomed = queued ? *queued == ShownAs::Zoomed : ::IsZoomed(hwnd) != FALSE;
+        return zoomed ? ShownAs::NotZoomed : ShownAs::Visible;
+    }
     default: return ShownAs::Visible;
     }
 }
@@ -37,6 +46,39 @@ bool Holds(HWND hwnd, ShownAs state) noexcept
     return true;
 }
 
+// The last show handed to each window that its thread was not seen to make,
+// by this command or an earlier one. While it waits in the window's queue
+// the styles say what the window was, not what it is about to be.
+class UnmadeShows {
+public:
+    static UnmadeShows& Of() noexcept
+    {
+        static UnmadeShows shows;
+        return shows;
+    }
+    std::optional<ShownAs> Find(HWND hwnd) const
+    {
+        const auto found = m_shows.find(hwnd);
+        return found == m_shows.end() ? std::nullopt : std::optional<ShownAs>(found->second);
+    }
+    void Made(HWND hwnd) { m_shows.erase(hwnd); }
+    void Note(HWND hwnd, ShownAs expected)
+    {
+        m_shows[hwnd] = expected;
+        // Windows gone since are forgotten now and then, not at every show:
+        // a hundred windows of a stuck thread are noted in one command.
+        if (m_shows.size() < m_forgetAt)
+            return;
+        std::erase_if(m_shows, [](const auto& entry) { return !::IsWindow(entry.first); });
+        m_forgetAt = std::max<std::size_t>(kForgetFirstAt, 2 * m_shows.size());
+    }
+
+private:
+    static constexpr std::size_t kForgetFirstAt = 64;
+    std::map<HWND, ShownAs> m_shows;
+    std::size_t m_forgetAt = kForgetFirstAt;
+};
+
 // Lets the messages other threads send us in meanwhile, for at most ms:
 // one of them may be what the window's thread waits for before it goes on.
 void TakeSentMessages(DWORD ms) noexcept
@@ -44,6 +86,33 @@ void TakeSentMessages(DWORD ms) noexcept
     if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
         MSG msg;
         ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// Waits at most ms for the window to hold the state with its thread done
+// with the messages that made it; true once it does, or the window is gone.
+// Its messages are over once its thread answers a message sent after the
+// state held: a thread takes a sent message only when it looks for
+// messages again.
+bool MadeWithin(HWND hwnd, ShownAs expected, DWORD ms) noexcept
+{
+    if (ms == 0)
+        return false;
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const bool made = Holds(hwnd, expected);
+        const DWORD spent = ::GetTickCount() - start;
+        if (spent >= ms)
+            return false;
+        // Not SMTO_BLOCK: while it waits, we answer what is sent to us.
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, ms - spent, &result))
+            return !::IsWindow(hwnd);
+        if (made || !::IsWindow(hwnd))
+            return true;
+        // It answered before it took the show, which waits in its queue
+        // behind the sent messages.
+        TakeSentMessages(1);
     }
 }
 
@@ -71,13 +140,19 @@ void ShowTargets::ShowNow(std::uintptr_t window) const
 
 // ShowWindowAsync posts the show to the window's own queue, which its
 // thread takes in order, so shows handed over keep the order they were
-// given in. The show is made once the window's styles say so, and its
-// messages are over once its thread answers a message sent after that:
-// a thread takes a sent message only when it looks for messages again.
+// given in.
 void ShowTargets::ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) const
 {
     HWND hwnd = reinterpret_cast<HWND>(window);
-    const ShownAs expected = ExpectedAfter(hwnd, showCmd);
+    const DWORD start = ::GetTickCount();
+    UnmadeShows& unmade = UnmadeShows::Of();
+    // An earlier show still in its queue is waited for before this one is
+    // handed over: once both were, the styles could come back to what they
+    // are now, and the wait would end before either was made.
+    const std::optional<ShownAs> earlier = unmade.Find(hwnd);
+    const bool behind = earlier && !MadeWithin(hwnd, *earlier, bound);
+    const ShownAs expected = ExpectedAfter(hwnd, showCmd, behind ? earlier : std::nullopt);
+
     if (showCmd != SW_HIDE && showCmd != SW_MINIMIZE) {
         // Activating is that thread's now; we may hand it our right to.
         DWORD process = 0;
@@ -85,22 +160,11 @@ void ShowTargets::ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) 
         ::AllowSetForegroundWindow(process);
     }
     ::ShowWindowAsync(hwnd, showCmd);
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        const bool made = Holds(hwnd, expected);
-        const DWORD spent = ::GetTickCount() - start;
-        if (spent >= bound)
-            return;
-        // Not SMTO_BLOCK: while it waits, we answer what is sent to us.
-        DWORD_PTR result = 0;
-        if (!::SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, bound - spent,
-                                   &result) ||
-            made || !::IsWindow(hwnd))
-            return;
-        // It answered before it took the show, which waits in its queue
-        // behind the sent messages.
-        TakeSentMessages(1);
-    }
+    const DWORD spent = ::GetTickCount() - start;
+    if (MadeWithin(hwnd, expected, spent < bound ? bound - spent : 0))
+        unmade.Made(hwnd);
+    else
+        unmade.Note(hwnd, expected);
 }
 
 }  // namespace holtscan

@@ -804,15 +804,23 @@ public:
     // The WM_SIZE details of one window, in the order they came.
     std::vector<std::string> Sizes(HWND hwnd) const
     {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        std::vector<std::string> sizes;
-        for (const auto& [window, detail] : m_log) {
-            if (window == hwnd) {
-                sizes.push_back(detail);
-            }
-        }
+        std::vector<std::string> sizes = Log(hwnd);
+        sizes.erase(std::remove(sizes.begin(), sizes.end(), kAsked), sizes.end());
         return sizes;
     }
+    // Its WM_SIZE details and, as kAsked, each WM_NULL another thread sent it, in order.
+    std::vector<std::string> Log(HWND hwnd) const
+    {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        std::vector<std::string> log;
+        for (const auto& [window, detail] : m_log) {
+            if (window == hwnd) {
+                log.push_back(detail);
+            }
+        }
+        return log;
+    }
+    static constexpr const char* kAsked = "ASKED";
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -827,6 +835,10 @@ private:
             const char* details[] = {"RESTORED", "MINIMIZED", "MAXIMIZED"};
             std::lock_guard<std::mutex> lock(self->m_logLock);
             self->m_log.emplace_back(hwnd, details[wParam]);
+        }
+        if (self && message == WM_NULL && InSendMessage()) {
+            std::lock_guard<std::mutex> lock(self->m_logLock);
+            self->m_log.emplace_back(hwnd, kAsked);
         }
         if (self && message == WM_WINDOWPOSCHANGED && self->m_sendCommand != 0) {
             const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
@@ -1125,6 +1137,43 @@ TEST_F(WindowCommands, ACommandSentDuringAnotherOnesWaitTakesEffectAfterIt)
             return;
         }
     }
+}
+
+// A window whose thread missed the wait of a Minimize and reads again while the Restore
+// after it waits: that wait ends only after the window was minimized and restored, the
+// order asked, so that the last thing Holtscan asked the window came after both. Where
+// the show is posted to the window's queue, as Windows does, a wait that took the
+// window's styles from before the Minimize ended before either was made; Wine hands the
+// show over as a sent message, answered before a message sent after it.
+TEST_F(WindowCommands, AWaitBehindAnEarlierShowEndsOnceBothAreMade)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    SlowWindows slow("Holtscan behind", 1, Slowness::BlocksInside, WM_APP);
+    ASSERT_EQ(slow.Windows().size(), 1u);
+    const HWND hwnd = slow.Windows()[0];
+    ASSERT_TRUE(ListAll(slow.Windows()));
+    ASSERT_TRUE(SelectWindows(slow.Windows()));
+    slow.Arm();
+    PostMessageA(hwnd, WM_APP, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return slow.Blocked(); }));
+    const size_t mark = slow.Log(hwnd).size();
+    ASSERT_TRUE(PostedCommandReturns(kMinimize));
+    ASSERT_EQ(slow.Log(hwnd).size(), mark) << "the thread read its messages while it was to be stuck";
+
+    ASSERT_TRUE(SelectWindows(slow.Windows()));
+    std::thread reader([&] {
+        Sleep(50);
+        slow.Release();
+    });
+    const bool returned = PostedCommandReturns(kRestore);
+    reader.join();
+    ASSERT_TRUE(returned);
+    const auto log = slow.Log(hwnd);
+    std::vector<std::string> sizes(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end());
+    sizes.erase(std::remove(sizes.begin(), sizes.end(), SlowWindows::kAsked), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::string>{"MINIMIZED", "RESTORED"}));
+    EXPECT_EQ(log.back(), SlowWindows::kAsked) << "the Restore's wait ended before its show was made";
 }
 
 // A window of this process that, when it is minimized, puts a new titled window on top
