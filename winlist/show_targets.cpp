@@ -154,7 +154,9 @@ void ShowTargets::ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) 
     const ShownAs expected = ExpectedAfter(hwnd, showCmd, behind ? earlier : std::nullopt);
 
     if (showCmd != SW_HIDE && showCmd != SW_MINIMIZE) {
-        // Activating is that thread's now; we may hand it our right to.
+        // The window's own thread makes the show, and with it the
+        // activation: Windows lets a process in the background set the
+        // foreground window only when the one in front allows it to.
         DWORD process = 0;
         ::GetWindowThreadProcessId(hwnd, &process);
         ::AllowSetForegroundWindow(process);
