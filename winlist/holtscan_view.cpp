@@ -103,11 +103,19 @@ void CHoltscanView::RunInTurn(UINT id)
     if (m_commandsInTurn.size() > 1)
         return;
     const CLiveRef<CHoltscanView> self(this);
-    while (!m_commandsInTurn.empty()) {
-        DispatchCommand<CHoltscanView>(this, kViewCommands, m_commandsInTurn.front(), nullptr);
-        if (!self)
-            return;  // what was held has gone with the view
-        m_commandsInTurn.pop_front();
+    try {
+        while (!m_commandsInTurn.empty()) {
+            DispatchCommand<CHoltscanView>(this, kViewCommands, m_commandsInTurn.front(), nullptr);
+            if (!self)
+                return;  // what was held has gone with the view
+            m_commandsInTurn.pop_front();
+        }
+    } catch (...) {
+        // Reported where the message came in; the commands after it are
+        // dropped, and the next one to come runs again.
+        if (self)
+            m_commandsInTurn.clear();
+        throw;
     }
 }
 
