@@ -793,11 +793,13 @@ public:
     // Lets a blocked thread go on and take its messages as it comes to them.
     void Release() { SetEvent(m_release); }
     // The first change of size or visibility of one of the windows from now on has
-    // the thread send Holtscan's frame this command before it goes on, as another
-    // program could.
-    void SendOnFirstChange(HWND frame, int command)
+    // the thread send Holtscan's frame this command, and then a close request if
+    // asked, before it goes on, as another program could.
+    enum class ThenClose { No, Yes };
+    void SendOnFirstChange(HWND frame, int command, ThenClose thenClose = ThenClose::No)
     {
         m_sendTo = frame;
+        m_thenClose = thenClose == ThenClose::Yes;
         m_sendCommand = command;
     }
 
@@ -847,6 +849,10 @@ private:
                 DWORD_PTR result = 0;
                 SendMessageTimeoutA(self->m_sendTo, WM_COMMAND, MAKEWPARAM(self->m_sendCommand, 0), 0,
                                     SMTO_NORMAL, static_cast<UINT>(kDefaultTimeout.count()), &result);
+                if (self->m_thenClose) {
+                    SendMessageTimeoutA(self->m_sendTo, WM_CLOSE, 0, 0, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &result);
+                }
             }
         }
         if (self && message == self->m_blockingMessage && self->m_armed && !self->m_blocked.exchange(true)) {
@@ -897,6 +903,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<HWND> m_sendTo{nullptr};
     std::atomic<int> m_sendCommand{0};
+    std::atomic<bool> m_thenClose{false};
     std::atomic<bool> m_sent{false};
     mutable std::mutex m_logLock;
     std::vector<std::pair<HWND, std::string>> m_log;
@@ -1137,6 +1144,20 @@ TEST_F(WindowCommands, ACommandSentDuringAnotherOnesWaitTakesEffectAfterIt)
             return;
         }
     }
+}
+
+// A close that comes during a command's wait, behind a command held there, is carried
+// out at once: Holtscan ends as its close box would end it, the held command with it.
+TEST_F(WindowCommands, ACloseDuringAWaitEndsHoltscanWithTheCommandsHeldThere)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    SlowWindows slow("Holtscan closed meanwhile", 3, Slowness::ReadsEvery250Ms);
+    ASSERT_TRUE(ListAll(slow.Windows()));
+    ASSERT_TRUE(SelectWindows(slow.Windows()));
+    slow.SendOnFirstChange(m_frame, ID_WND_SHOW, SlowWindows::ThenClose::Yes);
+    PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(ID_WND_HIDE, 0), 0);
+    EXPECT_EQ(m_app.process().WaitForExit(), 0u);
 }
 
 // A window whose thread missed the wait of a Minimize and reads again while the Restore
