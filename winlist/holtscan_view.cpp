@@ -16,6 +16,7 @@
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
 #include "winlist/show_pacing.h"
+#include "winlist/show_targets.h"
 #include "winlist/window_walk.h"
 #include "winlist/winlist_ids.h"
 
@@ -39,6 +40,12 @@ const CommandEntry<CHoltscanView> kViewCommands[] = {
     Command<CHoltscanView>(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
 
+// Refresh and the window commands: each one's walk or waits let in what
+// other threads send us meanwhile, and each acts on what the ones before
+// it left.
+constexpr UINT kCommandsInTurn[] = {ID_LIST_REFRESH, ID_WND_MINIMIZE, ID_WND_RESTORE, ID_WND_MAXIMIZE,
+                                    ID_WND_HIDE,     ID_WND_SHOW,     ID_WND_CLOSE};
+
 // The list's selection and item data, as the selection walk reads them.
 struct SelectedRows {
     HWND list;
@@ -57,100 +64,43 @@ struct SelectedRows {
     }
 };
 
-// What a show command leaves a window as, told from the window's styles
-// alone, so that it can be read without asking the window's thread.
-enum class ShownAs { Iconic, NotIconic, Zoomed, NotZoomed, Visible, Hidden };
-
-ShownAs ExpectedAfter(HWND hwnd, int showCmd) noexcept
-{
-    switch (showCmd) {
-    case SW_MINIMIZE: return ShownAs::Iconic;
-    case SW_SHOWMAXIMIZED: return ShownAs::Zoomed;
-    case SW_HIDE: return ShownAs::Hidden;
-    case SW_RESTORE:
-        // Restored from minimized it may come back maximized.
-        if (::IsIconic(hwnd))
-            return ShownAs::NotIconic;
-        return ::IsZoomed(hwnd) ? ShownAs::NotZoomed : ShownAs::Visible;
-    default: return ShownAs::Visible;
-    }
-}
-
-bool Holds(HWND hwnd, ShownAs state) noexcept
-{
-    switch (state) {
-    case ShownAs::Iconic: return ::IsIconic(hwnd) != FALSE;
-    case ShownAs::NotIconic: return !::IsIconic(hwnd);
-    case ShownAs::Zoomed: return ::IsZoomed(hwnd) != FALSE;
-    case ShownAs::NotZoomed: return !::IsZoomed(hwnd);
-    case ShownAs::Visible: return ::IsWindowVisible(hwnd) != FALSE;
-    case ShownAs::Hidden: return !::IsWindowVisible(hwnd);
-    }
-    return true;
-}
-
-// Lets the messages other threads send us in meanwhile, for at most ms:
-// one of them may be what the window's thread waits for before it goes on.
-void TakeSentMessages(DWORD ms) noexcept
-{
-    if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
-        MSG msg;
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
-// The windows of the show commands, as the pacing walk drives them.
-struct ShowTargets {
-    int showCmd;
-
-    static std::uint32_t ThreadOf(std::uintptr_t window)
-    {
-        return ::GetWindowThreadProcessId(reinterpret_cast<HWND>(window), nullptr);
-    }
-    static bool IsOwnThread(std::uint32_t thread) { return thread == ::GetCurrentThreadId(); }
-    void ShowNow(std::uintptr_t window) const { ::ShowWindow(reinterpret_cast<HWND>(window), showCmd); }
-
-    // ShowWindowAsync posts the show to the window's own queue, which its
-    // thread takes in order, so shows handed over keep the order they were
-    // given in. The show is made once the window's styles say so, and its
-    // messages are over once its thread answers a message sent after that:
-    // a thread takes a sent message only when it looks for messages again.
-    std::uint32_t ShowWaitingAtMost(std::uintptr_t window, std::uint32_t bound) const
-    {
-        HWND hwnd = reinterpret_cast<HWND>(window);
-        const ShownAs expected = ExpectedAfter(hwnd, showCmd);
-        if (showCmd != SW_HIDE && showCmd != SW_MINIMIZE) {
-            // Activating is that thread's now; we may hand it our right to.
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(hwnd, &process);
-            ::AllowSetForegroundWindow(process);
-        }
-        ::ShowWindowAsync(hwnd, showCmd);
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            const bool made = Holds(hwnd, expected);
-            const DWORD spent = ::GetTickCount() - start;
-            if (spent >= bound)
-                return bound;
-            // Not SMTO_BLOCK: while it waits, we answer what is sent to us.
-            DWORD_PTR result = 0;
-            if (!::SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, bound - spent,
-                                       &result))
-                return std::min<std::uint32_t>(::GetTickCount() - start, bound);
-            if (made || !::IsWindow(hwnd))
-                return ::GetTickCount() - start;
-            // It answered before it took the show, which waits in its queue
-            // behind the sent messages.
-            TakeSentMessages(1);
-        }
-    }
-};
-
 }  // namespace
 
 bool CHoltscanView::OnCmdMsg(UINT id, CCmdUI* ui)
 {
+    if (!ui && std::ranges::find(kCommandsInTurn, id) != std::end(kCommandsInTurn)) {
+        RunInTurn(id);
+        return true;
+    }
     return DispatchCommand<CHoltscanView>(this, kViewCommands, id, ui) || CListViewExt::OnCmdMsg(id, ui);
+}
+
+// While a command walks the windows or waits on one of them, we answer what
+// other threads send us, and another command may be among it: from another
+// program, or from our own code. Run at once it would take effect in the
+// middle of the one running, so it is held and run after it, the held ones
+// in the order they came. Closing the frame, or the session's end, is no
+// such command: it is carried out at once, and the view may end with it.
+void CHoltscanView::RunInTurn(UINT id)
+{
+    m_commandsInTurn.push_back(id);
+    if (m_commandsInTurn.size() > 1)
+        return;
+    const CLiveRef<CHoltscanView> self(this);
+    try {
+        while (!m_commandsInTurn.empty()) {
+            DispatchCommand<CHoltscanView>(this, kViewCommands, m_commandsInTurn.front(), nullptr);
+            if (!self)
+                return;  // what was held has gone with the view
+            m_commandsInTurn.pop_front();
+        }
+    } catch (...) {
+        // Reported where the message came in; the commands after it are
+        // dropped, and the next one to come runs again.
+        if (self)
+            m_commandsInTurn.clear();
+        throw;
+    }
 }
 
 LRESULT CHoltscanView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -268,7 +218,7 @@ void CHoltscanView::OnEndPrinting(HDC dc, CPrintInfo* info)
 void CHoltscanView::ShowSelectedWindows(int showCmd)
 {
     SelectedRows rows{m_hWnd};
-    ShowTargets targets{showCmd};
+    holtscan::ShowTargets targets{showCmd};
     holtscan::ShowInTurn(holtscan::SelectedHandles(rows), targets);
 }
 

@@ -2,6 +2,7 @@
 // top-level windows, and the window commands that act on the selected rows.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "listext/list_view_ext.h"
@@ -41,6 +42,10 @@ public:
     bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    // Runs a Refresh or window command, or holds it until the one running ends.
+    void RunInTurn(UINT id);
+    std::deque<UINT> m_commandsInTurn;  // the one running first
+
     void FillRows(const std::vector<holtscan::TitledWindow>& windows);
     // One window's row, as the fill adds it.
     void AddWindowRow(const holtscan::TitledWindow& window);

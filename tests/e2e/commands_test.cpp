@@ -302,6 +302,22 @@ protected:
         return false;
     }
 
+    // Selects the rows of these windows alone; false if one of them has none.
+    bool SelectWindows(const std::vector<HWND>& windows)
+    {
+        std::vector<int> rows;
+        for (HWND hwnd : windows) {
+            rows.push_back(RowOf(hwnd));
+        }
+        std::sort(rows.begin(), rows.end());
+        if (std::count(rows.begin(), rows.end(), -1) != 0) {
+            ADD_FAILURE() << "a window is not listed";
+            return false;
+        }
+        lv::SelectRows(m_list, rows);
+        return true;
+    }
+
     // Posts the command and then a refresh, which is taken, and the selection gone, only
     // once the command has returned; true if it returned. held gets how long that took.
     bool PostedCommandReturns(const WindowCommand& command, long long* held = nullptr)
@@ -776,19 +792,37 @@ public:
     bool Blocked() const { return m_blocked; }
     // Lets a blocked thread go on and take its messages as it comes to them.
     void Release() { SetEvent(m_release); }
+    // The first change of size or visibility of one of the windows from now on has
+    // the thread send Holtscan's frame this command, and then a close request if
+    // asked, before it goes on, as another program could.
+    enum class ThenClose { No, Yes };
+    void SendOnFirstChange(HWND frame, int command, ThenClose thenClose = ThenClose::No)
+    {
+        m_sendTo = frame;
+        m_thenClose = thenClose == ThenClose::Yes;
+        m_sendCommand = command;
+    }
 
     // The WM_SIZE details of one window, in the order they came.
     std::vector<std::string> Sizes(HWND hwnd) const
     {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        std::vector<std::string> sizes;
-        for (const auto& [window, detail] : m_log) {
-            if (window == hwnd) {
-                sizes.push_back(detail);
-            }
-        }
+        std::vector<std::string> sizes = Log(hwnd);
+        sizes.erase(std::remove(sizes.begin(), sizes.end(), kAsked), sizes.end());
         return sizes;
     }
+    // Its WM_SIZE details and, as kAsked, each WM_NULL another thread sent it, in order.
+    std::vector<std::string> Log(HWND hwnd) const
+    {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        std::vector<std::string> log;
+        for (const auto& [window, detail] : m_log) {
+            if (window == hwnd) {
+                log.push_back(detail);
+            }
+        }
+        return log;
+    }
+    static constexpr const char* kAsked = "ASKED";
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -803,6 +837,23 @@ private:
             const char* details[] = {"RESTORED", "MINIMIZED", "MAXIMIZED"};
             std::lock_guard<std::mutex> lock(self->m_logLock);
             self->m_log.emplace_back(hwnd, details[wParam]);
+        }
+        if (self && message == WM_NULL && InSendMessage()) {
+            std::lock_guard<std::mutex> lock(self->m_logLock);
+            self->m_log.emplace_back(hwnd, kAsked);
+        }
+        if (self && message == WM_WINDOWPOSCHANGED && self->m_sendCommand != 0) {
+            const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+            if (((flags & SWP_NOSIZE) == 0 || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) &&
+                !self->m_sent.exchange(true)) {
+                DWORD_PTR result = 0;
+                SendMessageTimeoutA(self->m_sendTo, WM_COMMAND, MAKEWPARAM(self->m_sendCommand, 0), 0,
+                                    SMTO_NORMAL, static_cast<UINT>(kDefaultTimeout.count()), &result);
+                if (self->m_thenClose) {
+                    SendMessageTimeoutA(self->m_sendTo, WM_CLOSE, 0, 0, SMTO_NORMAL,
+                                        static_cast<UINT>(kDefaultTimeout.count()), &result);
+                }
+            }
         }
         if (self && message == self->m_blockingMessage && self->m_armed && !self->m_blocked.exchange(true)) {
             WaitForSingleObject(self->m_release, INFINITE);
@@ -850,18 +901,22 @@ private:
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_blocked{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<HWND> m_sendTo{nullptr};
+    std::atomic<int> m_sendCommand{0};
+    std::atomic<bool> m_thenClose{false};
+    std::atomic<bool> m_sent{false};
     mutable std::mutex m_logLock;
     std::vector<std::pair<HWND, std::string>> m_log;
 };
 
 // How long a command may keep a posted message, and so input, waiting: far below the
-// hangs these targets caused (over 5 s to for ever) and far above the 300 ms a slow
-// thread may cost a command, so that a loaded machine does not reach it.
+// hangs these targets caused (over 5 s to for ever) and far above the 300 ms a command
+// may wait on other threads, so that a loaded machine does not reach it.
 constexpr Duration kTakesInputAgainBound{3000};
 
 // Whatever a target does inside its show messages, a show command holds Holtscan for no
-// longer than a short bound a slow thread: it takes input again, windows that answer
-// promptly are still done, and the slow windows get their command once they take it.
+// longer than one short wait: it takes input again, a window ahead of the slow ones that
+// answers promptly is still done, and the slow windows get their command once they take it.
 TEST_F(WindowCommands, ShowCommandsTakeInputAgainSoonWhateverTheTargetDoes)
 {
     using Slowness = SlowWindows::Slowness;
@@ -895,6 +950,9 @@ TEST_F(WindowCommands, ShowCommandsTakeInputAgainSoonWhateverTheTargetDoes)
         SlowWindows slow(std::string("Holtscan slow ") + c.name, c.windows, c.slowness, c.blockingMessage);
         ASSERT_EQ(slow.Windows().size(), static_cast<size_t>(c.windows));
         ShowWindow(answers, SW_SHOWNOACTIVATE);
+        // Its row first: past the command's one wait, a window is handed its
+        // show without waiting, however promptly it answers.
+        SetWindowPos(answers, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         FixturesCaughtUp();
         std::vector<HWND> selected{answers};
         selected.insert(selected.end(), slow.Windows().begin(), slow.Windows().end());
@@ -990,6 +1048,153 @@ TEST_F(WindowCommands, CommandsOnAWindowTakeEffectInTheOrderGiven)
             return;
         }
     }
+}
+
+// Twenty threads that each stop reading their messages for 3 s, as the folder windows of
+// a shell do while their drive stalls: a Minimize over all of them holds Holtscan for one
+// short wait in all, and every window is minimized once its thread reads again.
+TEST_F(WindowCommands, AShowCommandWaitsOnceInAllWhateverTheNumberOfThreads)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    std::vector<std::unique_ptr<SlowWindows>> threads;
+    std::vector<HWND> windows;
+    for (int i = 0; i < 20; ++i) {
+        threads.push_back(std::make_unique<SlowWindows>("Holtscan stalled " + std::to_string(i + 1), 1,
+                                                        Slowness::BlocksInside, WM_APP));
+        ASSERT_EQ(threads.back()->Windows().size(), 1u);
+        windows.push_back(threads.back()->Windows()[0]);
+    }
+    ASSERT_TRUE(ListAll(windows));
+    ASSERT_TRUE(SelectWindows(windows));
+    for (const auto& thread : threads) {
+        thread->Arm();
+        PostMessageA(thread->Windows()[0], WM_APP, 0, 0);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(threads.begin(), threads.end(), [](const auto& t) { return t->Blocked(); });
+    }));
+    std::thread reader([&] {
+        Sleep(3000);
+        for (const auto& thread : threads) {
+            thread->Release();
+        }
+    });
+
+    long long held = 0;
+    const bool returned = PostedCommandReturns(kMinimize, &held);
+    reader.join();
+    std::printf("[ MEASURED ] Minimize over 20 stalled threads held Holtscan %lld ms\n", held);
+    EXPECT_TRUE(returned) << "the command never returned";
+    EXPECT_LE(held, 1000);
+    for (HWND hwnd : windows) {
+        EXPECT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != 0; })) << WindowTitle(hwnd);
+    }
+}
+
+// A command that comes while another one waits on a slow target, sent by another
+// program from inside the target's show, runs after it: the later one is what the
+// windows end as, each pair in either order.
+TEST_F(WindowCommands, ACommandSentDuringAnotherOnesWaitTakesEffectAfterIt)
+{
+    using Slowness = SlowWindows::Slowness;
+    struct Case {
+        const char* name;
+        const WindowCommand& outer;
+        int setUp;  // how the windows are shown before the outer command
+        int inner;
+        bool (*later)(HWND);  // what the inner command leaves a window as
+    };
+    const Case cases[] = {
+        {"Show sent while a Hide waits", kHide, SW_SHOWNOACTIVATE, ID_WND_SHOW,
+         [](HWND h) { return IsWindowVisible(h) != 0; }},
+        {"Hide sent while a Show waits", kShow, SW_HIDE, ID_WND_HIDE,
+         [](HWND h) { return !IsWindowVisible(h); }},
+        {"Restore sent while a Minimize waits", kMinimize, SW_SHOWNOACTIVATE, ID_WND_RESTORE,
+         [](HWND h) { return !IsIconic(h) && IsWindowVisible(h); }},
+        {"Minimize sent while a Restore waits", kRestore, SW_SHOWMINNOACTIVE, ID_WND_MINIMIZE,
+         [](HWND h) { return IsIconic(h) != 0; }},
+        {"Restore sent while a Maximize waits", kMaximize, SW_SHOWNOACTIVATE, ID_WND_RESTORE,
+         [](HWND h) { return !IsZoomed(h) && !IsIconic(h); }},
+    };
+    StartWith({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowWindows slow(std::string("Holtscan nested ") + c.name, 3, Slowness::ReadsEvery250Ms);
+        for (HWND hwnd : slow.Windows()) {
+            ShowWindow(hwnd, c.setUp);
+        }
+        ASSERT_TRUE(ListAll(slow.Windows()));
+        ASSERT_TRUE(SelectWindows(slow.Windows()));
+        slow.SendOnFirstChange(m_frame, c.inner);
+
+        ASSERT_TRUE(PostedCommandReturns(c.outer));
+        for (HWND hwnd : slow.Windows()) {
+            EXPECT_TRUE(WaitUntil([&] { return c.later(hwnd); })) << WindowTitle(hwnd);
+        }
+        // Both commands' shows are made by now, unless one was left behind.
+        WatchForMore([&] {
+            return std::any_of(slow.Windows().begin(), slow.Windows().end(),
+                               [&](HWND hwnd) { return !c.later(hwnd); });
+        });
+        for (HWND hwnd : slow.Windows()) {
+            EXPECT_TRUE(c.later(hwnd)) << WindowTitle(hwnd) << " ends as the earlier command left it";
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// A close that comes during a command's wait, behind a command held there, is carried
+// out at once: Holtscan ends as its close box would end it, the held command with it.
+TEST_F(WindowCommands, ACloseDuringAWaitEndsHoltscanWithTheCommandsHeldThere)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    SlowWindows slow("Holtscan closed meanwhile", 3, Slowness::ReadsEvery250Ms);
+    ASSERT_TRUE(ListAll(slow.Windows()));
+    ASSERT_TRUE(SelectWindows(slow.Windows()));
+    slow.SendOnFirstChange(m_frame, ID_WND_SHOW, SlowWindows::ThenClose::Yes);
+    PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(ID_WND_HIDE, 0), 0);
+    EXPECT_EQ(m_app.process().WaitForExit(), 0u);
+}
+
+// A window whose thread missed the wait of a Minimize and reads again while the Restore
+// after it waits: that wait ends only after the window was minimized and restored, the
+// order asked, so that the last thing Holtscan asked the window came after both. Where
+// the show is posted to the window's queue, as Windows does, a wait that took the
+// window's styles from before the Minimize ended before either was made; Wine hands the
+// show over as a sent message, answered before a message sent after it.
+TEST_F(WindowCommands, AWaitBehindAnEarlierShowEndsOnceBothAreMade)
+{
+    using Slowness = SlowWindows::Slowness;
+    StartWith({});
+    SlowWindows slow("Holtscan behind", 1, Slowness::BlocksInside, WM_APP);
+    ASSERT_EQ(slow.Windows().size(), 1u);
+    const HWND hwnd = slow.Windows()[0];
+    ASSERT_TRUE(ListAll(slow.Windows()));
+    ASSERT_TRUE(SelectWindows(slow.Windows()));
+    slow.Arm();
+    PostMessageA(hwnd, WM_APP, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return slow.Blocked(); }));
+    const size_t mark = slow.Log(hwnd).size();
+    ASSERT_TRUE(PostedCommandReturns(kMinimize));
+    ASSERT_EQ(slow.Log(hwnd).size(), mark) << "the thread read its messages while it was to be stuck";
+
+    ASSERT_TRUE(SelectWindows(slow.Windows()));
+    std::thread reader([&] {
+        Sleep(50);
+        slow.Release();
+    });
+    const bool returned = PostedCommandReturns(kRestore);
+    reader.join();
+    ASSERT_TRUE(returned);
+    const auto log = slow.Log(hwnd);
+    std::vector<std::string> sizes(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end());
+    sizes.erase(std::remove(sizes.begin(), sizes.end(), SlowWindows::kAsked), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::string>{"MINIMIZED", "RESTORED"}));
+    EXPECT_EQ(log.back(), SlowWindows::kAsked) << "the Restore's wait ended before its show was made";
 }
 
 // A window of this process that, when it is minimized, puts a new titled window on top
