@@ -16,7 +16,7 @@ namespace bench {
 inline int RawWalk()
 {
     int rows = 0;
-    holtscan::WalkTitledWindows([&rows](const holtscan::TitledWindow&) { ++rows; });
+    holtscan::VisitTitledWindows([&rows](holtscan::TitledWindow&&) { ++rows; });
     return rows;
 }
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/handles.h"
 #include "framework/ids.h"
+#include "framework/live_ref.h"
 #include "framework/platform.h"
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
@@ -212,14 +214,20 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     (void)sender;
     (void)hint;
     (void)hintObject;
+    // The desktop is read first, into plain values: a title read may let
+    // other code of ours run, a close of this view among it.
+    const CLiveRef<CHoltscanView> self(this);
+    const std::vector<holtscan::TitledWindow> windows = holtscan::WalkTitledWindows();
+    if (!self)
+        return;
     // A shown list redraws its scroll bars at once for every row added, so
     // the rows are built with drawing held back and painted once at the end.
     if ((GetStyle() & WS_VISIBLE) == 0) {
-        FillRows();
+        FillRows(windows);
         return;
     }
     const RedrawHold hold(*this);
-    FillRows();
+    FillRows(windows);
 }
 
 CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars() const noexcept
@@ -238,11 +246,11 @@ CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars() const noexcept
     return bars;
 }
 
-void CHoltscanView::FillRows()
+void CHoltscanView::FillRows(const std::vector<holtscan::TitledWindow>& windows)
 {
-    using namespace holtscan;
     DeleteAllRows();
-    WalkTitledWindows([this](const TitledWindow& window) { AddWindowRow(window); });
+    for (const holtscan::TitledWindow& window : windows)
+        AddWindowRow(window);
     // Emptied with its drawing held back, the list keeps its scroll offset
     // (under Wine); a new snapshot is shown from its top, as from an empty list.
     SendMessage(LVM_ENSUREVISIBLE, 0, FALSE);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "listext/list_view_ext.h"
 #include "winlist/window_walk.h"
@@ -52,7 +53,7 @@ private:
     ScrollBars ReadScrollBars() const noexcept;
     class RedrawHold;
 
-    void FillRows();
+    void FillRows(const std::vector<holtscan::TitledWindow>& windows);
     // One window's row, as the fill adds it.
     void AddWindowRow(const holtscan::TitledWindow& window);
     // The drawing held back for the fill given back, with one paint after.

@@ -1,6 +1,6 @@
 // The window list view over Wine's real list, hosted in a window of the test:
-// a fill that throws gives the list its drawing back, and a refresh repaints
-// the way the run's path says.
+// a fill that throws leaves the list as it was and drawing, and a refresh
+// repaints the way the run's path says.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -10,6 +10,7 @@
 #include <climits>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "framework/app.h"
 #include "list_host.h"
@@ -50,6 +51,18 @@ protected:
     }
 
     int Rows() const { return static_cast<int>(::SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0)); }
+    std::vector<LPARAM> RowData() const
+    {
+        std::vector<LPARAM> data;
+        for (int row = 0; row < Rows(); ++row) {
+            LVITEMA item{};
+            item.mask = LVIF_PARAM;
+            item.iItem = row;
+            ::SendMessageA(m_list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            data.push_back(item.lParam);
+        }
+        return data;
+    }
 
     // True when the list is shown and a change to its rows reaches the
     // screen: the list's own invalidation, which it skips while its drawing
@@ -71,10 +84,11 @@ protected:
     HWND m_list = nullptr;
 };
 
-TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListDrawing)
+TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListAsItWasAndDrawing)
 {
     ASSERT_GT(Rows(), 0);
     ASSERT_TRUE(Draws());
+    const std::vector<LPARAM> before = RowData();
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = HugeTitleProc;
@@ -84,13 +98,12 @@ TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListDrawing)
     HWND huge = ::CreateWindowA(wc.lpszClassName, "huge", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                                 nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(huge);
-    // Below the others, so that the fill has made rows when it throws.
+    // Below the others, so that the walk has read windows when it throws.
     ::SetWindowPos(huge, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::UpdateWindow(m_parent);
     EXPECT_THROW(m_view->OnUpdate(nullptr, 0, nullptr), std::exception);
-    ASSERT_GT(Rows(), 0);
+    EXPECT_EQ(RowData(), before) << "the list was changed before the walk was over";
     EXPECT_TRUE(::GetWindowLongA(m_list, GWL_STYLE) & WS_VISIBLE) << "the list's visible bit stays cleared";
-    EXPECT_TRUE(::GetUpdateRect(m_list, nullptr, FALSE)) << "the rows of the broken fill are never painted";
     EXPECT_TRUE(Draws());
 
     // Without the window that broke it, the next fill is an ordinary one.
