@@ -1,6 +1,7 @@
 // Registry access for the profile.
 #include "framework/registry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace registry {
@@ -54,17 +55,29 @@ bool ReadString(const std::string& path, const std::string& name, std::string& v
         return false;
     DWORD type = 0;
     DWORD size = 0;
-    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    const LONG asked = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+    if (asked != ERROR_SUCCESS && asked != ERROR_MORE_DATA)
         return false;
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return false;
-    std::vector<char> buf(size + 1, '\0');
-    DWORD got = size;
-    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
-                           &got) != ERROR_SUCCESS)
-        return false;
-    value.assign(buf.data());  // up to the first NUL, which may be missing in the data
-    return true;
+    // The size asked for first is the stored UTF-16 one, which a UTF-8 code
+    // page can outgrow by half; and the value may change in between. The
+    // registry says how much it needs when the room was too small.
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            return false;
+        std::vector<char> buf(size + 1, '\0');
+        DWORD got = size;
+        const LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
+                                               reinterpret_cast<BYTE*>(buf.data()), &got);
+        if (status == ERROR_MORE_DATA) {
+            size = std::max<DWORD>(got, size * 2 + 16);
+            continue;
+        }
+        if (status != ERROR_SUCCESS)
+            return false;
+        value.assign(buf.data());  // up to the first NUL, which may be missing in the data
+        return true;
+    }
+    return false;
 }
 
 bool WriteString(const std::string& path, const std::string& name, const std::string& value)

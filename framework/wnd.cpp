@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/app.h"
 #include "framework/frame.h"
 #include "framework/resources.h"
+#include "framework/whole_text.h"
 
 const CRuntimeClass CWnd::kRuntimeClass = MakeRuntimeClass<CWnd, CObject>("CWnd");
 
@@ -470,11 +472,15 @@ void CWnd::ClientToScreen(RECT* r) const
 
 std::string CWnd::GetWindowText() const
 {
+    // The length is an estimate that allows two bytes a character; UTF-8
+    // takes three for most scripts, so a text that filled the room is read again.
     const int len = ::GetWindowTextLengthA(m_hWnd);
-    std::string text(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
-    const int got = ::GetWindowTextA(m_hWnd, text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
+    return *holtscan::ReadWholeText(static_cast<size_t>(len > 0 ? len : 0),
+                                    [hwnd = m_hWnd](char* buffer, size_t size) -> std::optional<size_t> {
+                                        const int got =
+                                            ::GetWindowTextA(hwnd, buffer, static_cast<int>(size));
+                                        return static_cast<size_t>(got > 0 ? got : 0);
+                                    });
 }
 
 CFrameWnd* CWnd::GetParentFrame() const
