@@ -12,7 +12,7 @@
 #include "framework/handles.h"
 #include "framework/ids.h"
 #include "framework/live_ref.h"
-#include "framework/platform.h"
+#include "winlist/redraw_hold.h"
 #include "winlist/row_rule.h"
 #include "winlist/selection_walk.h"
 #include "winlist/show_pacing.h"
@@ -148,23 +148,6 @@ struct ShowTargets {
 
 }  // namespace
 
-// The list's drawing held back while it lives, given back with one paint on
-// every way out, a fill that throws included.
-class CHoltscanView::RedrawHold {
-public:
-    explicit RedrawHold(CHoltscanView& view) noexcept : m_view(view), m_before(view.ReadScrollBars())
-    {
-        m_view.SendMessage(WM_SETREDRAW, FALSE);
-    }
-    RedrawHold(const RedrawHold&) = delete;
-    RedrawHold& operator=(const RedrawHold&) = delete;
-    ~RedrawHold() { m_view.ResumeDrawing(m_before); }
-
-private:
-    CHoltscanView& m_view;
-    const ScrollBars m_before;
-};
-
 bool CHoltscanView::OnCmdMsg(UINT id, CCmdUI* ui)
 {
     return DispatchCommand<CHoltscanView>(this, kViewCommands, id, ui) || CListViewExt::OnCmdMsg(id, ui);
@@ -226,24 +209,8 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         FillRows(windows);
         return;
     }
-    const RedrawHold hold(*this);
+    const holtscan::RedrawHold hold(m_hWnd);
     FillRows(windows);
-}
-
-CHoltscanView::ScrollBars CHoltscanView::ReadScrollBars() const noexcept
-{
-    ScrollBars bars;
-    bars.shown = GetStyle() & (WS_VSCROLL | WS_HSCROLL);
-    const auto read = [list = m_hWnd](int bar, std::array<int, 4>& to) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        if (::GetScrollInfo(list, bar, &info))
-            to = {info.nMin, info.nMax, static_cast<int>(info.nPage), info.nPos};
-    };
-    read(SB_VERT, bars.vert);
-    read(SB_HORZ, bars.horz);
-    return bars;
 }
 
 void CHoltscanView::FillRows(const std::vector<holtscan::TitledWindow>& windows)
@@ -254,37 +221,6 @@ void CHoltscanView::FillRows(const std::vector<holtscan::TitledWindow>& windows)
     // Emptied with its drawing held back, the list keeps its scroll offset
     // (under Wine); a new snapshot is shown from its top, as from an empty list.
     SendMessage(LVM_ENSUREVISIBLE, 0, FALSE);
-}
-
-void CHoltscanView::ResumeDrawing(const ScrollBars& before) noexcept
-{
-    // The tuned way below was measured against Wine's list and window
-    // manager alone; Windows takes the documented one.
-    if (CurrentPlatformPath() == PlatformPath::Windows) {
-        SendMessage(WM_SETREDRAW, TRUE);
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        return;
-    }
-    // Given its drawing back, Wine's list brings its scroll bars up to date
-    // and draws them at once, twice over. Told while the window's own
-    // redraw flag is still off, it only brings them up to date; they are
-    // drawn with the rows, and only when they changed. Turning that flag
-    // off drops a paint still due, which is then made good in full.
-    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-    const bool paintDue =
-        ::GetUpdateRect(m_hWnd, nullptr, FALSE) || (header && ::GetUpdateRect(header, nullptr, FALSE));
-    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    SendMessage(WM_SETREDRAW, TRUE);
-    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, TRUE, 0);
-
-    // The rows changed. The frame and the header are as they were unless a
-    // scroll bar came, went or moved, which also resizes or moves the header.
-    UINT flags = RDW_INVALIDATE | RDW_ERASE;
-    if (paintDue || ReadScrollBars() != before)
-        flags |= RDW_FRAME | RDW_ALLCHILDREN;
-    else  // Wine repaints the frame of a window whose flag goes back on.
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, flags);
 }
 
 void CHoltscanView::AddWindowRow(const holtscan::TitledWindow& window)

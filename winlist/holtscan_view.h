@@ -2,7 +2,6 @@
 // top-level windows, and the window commands that act on the selected rows.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "listext/list_view_ext.h"
@@ -42,20 +41,7 @@ public:
     bool OnReflect(UINT reflected, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
-    // What the list's scroll bars show: which of them are there, and each
-    // one's range, page and position.
-    struct ScrollBars {
-        DWORD shown = 0;
-        std::array<int, 4> vert{};
-        std::array<int, 4> horz{};
-        bool operator==(const ScrollBars&) const = default;
-    };
-    ScrollBars ReadScrollBars() const noexcept;
-    class RedrawHold;
-
     void FillRows(const std::vector<holtscan::TitledWindow>& windows);
     // One window's row, as the fill adds it.
     void AddWindowRow(const holtscan::TitledWindow& window);
-    // The drawing held back for the fill given back, with one paint after.
-    void ResumeDrawing(const ScrollBars& before) noexcept;
 };
