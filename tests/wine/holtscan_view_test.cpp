@@ -1,6 +1,7 @@
 // The window list view over Wine's real list, hosted in a window of the test:
-// a fill that throws leaves the list as it was and drawing, and a refresh
-// repaints the way the run's path says.
+// a fill that throws leaves the list as it was, a redraw hold gives the list
+// its drawing back on every way out, and a refresh repaints the way the
+// run's path says.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -9,12 +10,14 @@
 #include <optional>
 #include <climits>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/app.h"
 #include "list_host.h"
 #include "winlist/holtscan_view.h"
+#include "winlist/redraw_hold.h"
 
 namespace {
 
@@ -110,6 +113,25 @@ TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListAsItWasAndDrawing)
     ::DestroyWindow(huge);
     m_view->OnUpdate(nullptr, 0, nullptr);
     EXPECT_GT(Rows(), 0);
+    EXPECT_TRUE(Draws());
+}
+
+TEST_F(HoltscanViewTest, RowsAddedUnderARedrawHoldThatEndsInAThrowArePainted)
+{
+    ASSERT_TRUE(Draws());
+    try {
+        const holtscan::RedrawHold hold(m_list);
+        EXPECT_FALSE(Draws());
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = Rows();
+        item.pszText = const_cast<char*>("added");
+        ::SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        throw std::runtime_error("the fill broke");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(::GetWindowLongA(m_list, GWL_STYLE) & WS_VISIBLE) << "the list's visible bit stays cleared";
+    EXPECT_TRUE(::GetUpdateRect(m_list, nullptr, FALSE)) << "the rows added are never painted";
     EXPECT_TRUE(Draws());
 }
 
