@@ -60,17 +60,13 @@ void EnsureComForShell()
     static const ComApartment apartment;
 }
 
-// Longest target given to Wine's shell: it ends the process on one of
-// about a thousand characters (URL or path).
-constexpr size_t kLongestWineShellTarget = 900;
-
 class Win32LinkPlatform final : public holtscan::LinkPlatform {
 public:
     explicit Win32LinkPlatform(ShellHost host) : m_host(host) {}
 
     int ShellOpen(const std::string& target, int showCmd) override
     {
-        if (m_host == ShellHost::Wine && target.size() > kLongestWineShellTarget)
+        if (m_host == ShellHost::Wine && target.size() > forks::kLongestWineShellTarget)
             return SE_ERR_FNF;
         EnsureComForShell();
         return static_cast<int>(reinterpret_cast<INT_PTR>(
@@ -103,7 +99,7 @@ private:
 
 ShellHost CurrentShellHost()
 {
-    return RunningOnWine() ? ShellHost::Wine : ShellHost::Windows;
+    return forks::ShellFailsOnLongTargets() ? ShellHost::Wine : ShellHost::Windows;
 }
 
 int OpenTarget(const char* target, int showCmd)

@@ -12,14 +12,12 @@ inline constexpr DWORD kDefaultValueSize = 260;
 // is success, 0 to 32 a failure code.
 int OpenTarget(const char* target, int showCmd);
 
-// The shell that OpenTarget asks. Wine's overruns a buffer of its own on a
-// target of about a thousand characters and ends the process, so there a
-// long target is refused as not found and goes to the ".htm" command;
-// Windows' shell is asked whatever the length.
+// The shell that OpenTarget asks: under Wine a long target is refused as
+// not found and goes to the ".htm" command (forks::ShellFailsOnLongTargets
+// says why); Windows' shell is asked whatever the length.
 enum class ShellHost { Windows, Wine };
 
-// Wine when RunningOnWine(), whichever path the list and the view take:
-// the shell's fault is Wine's own.
+// Wine when forks::ShellFailsOnLongTargets().
 ShellHost CurrentShellHost();
 
 // OpenTarget as it behaves with that shell.

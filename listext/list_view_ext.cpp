@@ -71,15 +71,13 @@ std::optional<int> CListViewExt::MeasureOnMemoryDc(const std::string& text)
     if (!m_measureFont || !m_measureDC)
         return std::nullopt;
 
-    constexpr size_t kShortText = 24;
-    constexpr size_t kKnownWidths = 64;
-    const bool isShort = text.size() <= kShortText;
+    const bool isShort = text.size() <= forks::kShortText;
     if (isShort) {
         if (const auto known = m_knownWidths.find(text); known != m_knownWidths.end())
             return known->second;
     }
     const int width = static_cast<int>(gdi::TextExtent(m_measureDC.get(), text).cx);
-    if (isShort && m_knownWidths.size() < kKnownWidths)
+    if (isShort && m_knownWidths.size() < forks::kKnownWidths)
         m_knownWidths.emplace(text, width);
     return width;
 }

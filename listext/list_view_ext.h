@@ -46,12 +46,10 @@ protected:
     void ProfileWriteInt(const std::string& section, const std::string& name, int value) override;
     void BaseInitialUpdate() override;
 
-    // How texts are measured. On Windows the list measures them itself
-    // (LVM_GETSTRINGWIDTHA); under Wine, where that is slow, they are
-    // measured as Wine's list measures them, on a DC of our own.
+    // How texts are measured: by the list itself (LVM_GETSTRINGWIDTHA), or
+    // on a DC of our own where forks::MeasureTextsOnOwnDc() says so.
     enum class TextMeasure { List, MemoryDc };
-    TextMeasure m_textMeasure =
-        CurrentPlatformPath() == PlatformPath::Wine ? TextMeasure::MemoryDc : TextMeasure::List;
+    TextMeasure m_textMeasure = forks::MeasureTextsOnOwnDc() ? TextMeasure::MemoryDc : TextMeasure::List;
 
 private:
     // The width in the list's font, or none when the list has no font.

@@ -25,9 +25,7 @@ ScrollBars ReadScrollBars(HWND wnd) noexcept
 
 void ResumeDrawing(HWND list, const ScrollBars& before) noexcept
 {
-    // The tuned way below was measured against Wine's list and window
-    // manager alone; Windows takes the documented one.
-    if (CurrentPlatformPath() == PlatformPath::Windows) {
+    if (!forks::ResumeDrawingTuned()) {
         ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;
