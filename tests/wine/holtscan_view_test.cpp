@@ -12,6 +12,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app.h"
@@ -29,6 +30,16 @@ LRESULT CALLBACK HugeTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 {
     if (message == WM_GETTEXTLENGTH)
         return INT_MAX;
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A top-level window of this thread that destroys the window it is given
+// when it is first asked for its title, as a close carried out meanwhile would.
+HWND g_destroyOnTitle = nullptr;
+LRESULT CALLBACK DestroysOnTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_GETTEXT && g_destroyOnTitle)
+        ::DestroyWindow(std::exchange(g_destroyOnTitle, nullptr));
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -114,6 +125,27 @@ TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListAsItWasAndDrawing)
     m_view->OnUpdate(nullptr, 0, nullptr);
     EXPECT_GT(Rows(), 0);
     EXPECT_TRUE(Draws());
+}
+
+TEST_F(HoltscanViewTest, AViewThatGoesWhileTheWalkReadsATitleIsNotTouchedAfterIt)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DestroysOnTitleProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HoltscanViewTestDestroysOnTitle";
+    ::RegisterClassA(&wc);
+    HWND closer = ::CreateWindowA(wc.lpszClassName, "closer", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(closer);
+    // Below the others, so that the walk has read windows before it.
+    ::SetWindowPos(closer, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    g_destroyOnTitle = m_list;
+    // The checked build stops at any use of the view once it is deleted.
+    m_view->OnUpdate(nullptr, 0, nullptr);
+    m_view = nullptr;
+    EXPECT_EQ(g_destroyOnTitle, nullptr) << "the walk never asked the window for its title";
+    EXPECT_FALSE(::IsWindow(m_list));
+    ::DestroyWindow(closer);
 }
 
 TEST_F(HoltscanViewTest, RowsAddedUnderARedrawHoldThatEndsInAThrowArePainted)
