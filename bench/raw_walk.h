@@ -5,18 +5,39 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "winlist/window_walk.h"
+#include "winlist/row_rule.h"
+#include "winlist/z_order.h"
 
 namespace bench {
 
-// The fill's own walk, with nothing kept: the platform queries alone.
+// The queries the fill must make, and nothing else: the Z-order walk, each
+// window's title by the A calls and, for each titled one, the foreground
+// window and its states. What the fill does beyond them (telling the
+// windows of its own process's other threads, keeping the rows, the list)
+// is what its figures measure against this.
 inline int RawWalk()
 {
     int rows = 0;
-    holtscan::VisitTitledWindows([&rows](holtscan::TitledWindow&&) { ++rows; });
+    std::string title;
+    holtscan::WalkZOrder(
+        ::FindWindowA(nullptr, nullptr), [](HWND hwnd) { return ::GetWindow(hwnd, GW_HWNDNEXT); },
+        [&](HWND hwnd) {
+            const int length = ::GetWindowTextLengthA(hwnd);
+            title.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+            title.resize(static_cast<size_t>(
+                std::max(0, ::GetWindowTextA(hwnd, title.data(), static_cast<int>(title.size())))));
+            if (!holtscan::TitleCell(title))
+                return;
+            volatile bool states = ::GetForegroundWindow() == hwnd;
+            states = ::IsIconic(hwnd) != 0;
+            states = ::IsZoomed(hwnd) != 0;
+            (void)states;
+            ++rows;
+        });
     return rows;
 }
 
