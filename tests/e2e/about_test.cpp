@@ -185,6 +185,8 @@ protected:
                 }
             return false;
         });
+        if (found)
+            KeepClear(found);  // the pointer is put on its parts
         return found;
     }
 
