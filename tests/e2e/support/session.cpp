@@ -106,6 +106,7 @@ public:
             m_before.push_back(StateOf(hwnd));
         }
         m_closesBefore = CloseRequests();
+        m_inputsBefore = InputReceived();
     }
 
     void OnTestEnd(const testing::TestInfo& info)
@@ -120,6 +121,9 @@ public:
         }
         if (const size_t closes = CloseRequests(); closes != m_closesBefore) {
             changed += " " + std::to_string(closes - m_closesBefore) + " close request(s)";
+        }
+        if (const size_t inputs = InputReceived(); inputs != m_inputsBefore) {
+            changed += " " + std::to_string(inputs - m_inputsBefore) + " click(s) or key(s)";
         }
         if (!changed.empty()) {
             m_spoiled += std::string("\n  ") + info.test_suite_name() + "." + info.name() + ":" + changed;
@@ -165,7 +169,7 @@ private:
     void StartForeignWindows()
     {
         m_foreign = std::make_unique<WinFixture>();
-        if (!m_foreign->Start(kForeignWindows)) {
+        if (!m_foreign->Start(kForeignWindows, /*logInput=*/true)) {
             ADD_FAILURE() << "the other program's windows did not come up";
             return;
         }
@@ -177,6 +181,17 @@ private:
     }
 
     size_t CloseRequests() const { return m_foreign ? m_foreign->Events("WM_CLOSE").size() : 0; }
+    // Every line the fixture logs but its windows' own states and close requests.
+    size_t InputReceived() const
+    {
+        size_t count = 0;
+        for (const FixtureEvent& e : m_foreign ? m_foreign->Log() : std::vector<FixtureEvent>{}) {
+            count += e.event.find("BUTTON") != std::string::npos ||
+                     e.event.find("KEY") != std::string::npos || e.event == "WM_CHAR" ||
+                     e.event == "WM_MOUSEACTIVATE" || e.event == "WM_MOUSEWHEEL";
+        }
+        return count;
+    }
 
     std::unique_ptr<SavedRegistryTree> m_profile;
     std::atomic<bool> m_restored{false};
@@ -184,6 +199,7 @@ private:
     std::vector<HWND> m_foreignWindows;
     std::vector<ForeignState> m_before;
     size_t m_closesBefore{0};
+    size_t m_inputsBefore{0};
     std::string m_spoiled;
 };
 

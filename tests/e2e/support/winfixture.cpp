@@ -24,7 +24,7 @@ WinFixture::~WinFixture()
     }
 }
 
-bool WinFixture::Start(const std::vector<std::string>& windowArgs)
+bool WinFixture::Start(const std::vector<std::string>& windowArgs, bool logInput)
 {
     const std::string readyName = UniqueName("winfixture-ready");
     const std::string stopName = UniqueName("winfixture-stop");
@@ -33,6 +33,9 @@ bool WinFixture::Start(const std::vector<std::string>& windowArgs)
     m_stop = CreateEventA(nullptr, TRUE, FALSE, stopName.c_str());
 
     std::vector<std::string> args{"--log", m_logPath, "--ready", readyName, "--stop", stopName};
+    if (logInput) {
+        args.push_back("--input");
+    }
     args.insert(args.end(), windowArgs.begin(), windowArgs.end());
     bool up = m_process.Start(BinPath("winfixture.exe"), args);
     if (up) {

@@ -28,8 +28,9 @@ public:
     ~WinFixture();
 
     // Starts winfixture.exe with these window windowArgs ("title=Alpha;hidden", "bulk=50",
-    // "churn") and waits until its windows are up.
-    bool Start(const std::vector<std::string>& windowArgs);
+    // "churn") and waits until its windows are up. With logInput, its log
+    // has every click and key its windows are given as well.
+    bool Start(const std::vector<std::string>& windowArgs, bool logInput = false);
 
     // The window made for the n-th window (bulk windows count one each).
     HWND Window(int number) const;
