@@ -80,14 +80,16 @@ HWND StartFloatingResize(Program& run)
 void CloseMenus(Program& run)
 {
     for (int i = 0; i < 3 && IsWindow(run.frame) && FindVisibleOwnedBy(run.frame, "#32768"); ++i) {
-        BringToFront(run.frame);
+        // Esc goes to the window in front: only with the frame there does it reach the menu.
+        if (!BringToFront(run.frame))
+            break;
         PressKey(VK_ESCAPE);
         WaitUntil([&] { return !IsWindow(run.frame) || !FindVisibleOwnedBy(run.frame, "#32768"); },
                   Duration(2000));
     }
     EXPECT_TRUE(!IsWindow(run.frame) || WaitForNoPopupMenu(run.frame)) << "a menu stays open";
     // Out of the menu bar's keyboard mode too.
-    if (IsWindow(run.frame) && (GuiInfo(run.frame).flags & GUI_INMENUMODE))
+    if (IsWindow(run.frame) && (GuiInfo(run.frame).flags & GUI_INMENUMODE) && BringToFront(run.frame))
         PressKey(VK_ESCAPE);
 }
 

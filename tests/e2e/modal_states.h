@@ -226,6 +226,10 @@ inline void RunCase(const State& state, Event event)
             << WindowTitle(GuiInfo(run.shown).hwndActive) << "\"";
     // Whatever the event did, the loop under it is still running or has
     // ended: the program must not have stopped on a deleted object.
+    // A program on its way out after a close request would hand a key meant
+    // for its state's window to whatever window comes to the front next.
+    if (closing)
+        WaitUntil([&] { return !run.process.IsRunning(); }, Duration(1000));
     if (run.process.IsRunning())
         state.leave(run);
     if (!closing && run.process.IsRunning()) {

@@ -42,8 +42,6 @@ bool Holtscan::Launch(const std::vector<std::string>& args)
         ADD_FAILURE() << "the main window was not shown with a filled list";
         return false;
     }
-    // Where the system opens it, a window of the person's may stay on top.
-    KeepClear(m_frame);
     return true;
 }
 

@@ -106,7 +106,7 @@ public:
             m_before.push_back(StateOf(hwnd));
         }
         m_closesBefore = CloseRequests();
-        m_inputsBefore = InputReceived();
+        m_inputsBefore = InputReceived().size();
     }
 
     void OnTestEnd(const testing::TestInfo& info)
@@ -122,8 +122,10 @@ public:
         if (const size_t closes = CloseRequests(); closes != m_closesBefore) {
             changed += " " + std::to_string(closes - m_closesBefore) + " close request(s)";
         }
-        if (const size_t inputs = InputReceived(); inputs != m_inputsBefore) {
-            changed += " " + std::to_string(inputs - m_inputsBefore) + " click(s) or key(s)";
+        const std::vector<FixtureEvent> inputs = InputReceived();
+        for (size_t i = m_inputsBefore; i < inputs.size(); ++i) {
+            changed += " " + inputs[i].event + " " + inputs[i].detail + " to \"" +
+                       WindowTitle(inputs[i].hwnd) + "\"";
         }
         if (!changed.empty()) {
             m_spoiled += std::string("\n  ") + info.test_suite_name() + "." + info.name() + ":" + changed;
@@ -181,16 +183,9 @@ private:
     }
 
     size_t CloseRequests() const { return m_foreign ? m_foreign->Events("WM_CLOSE").size() : 0; }
-    // Every line the fixture logs but its windows' own states and close requests.
-    size_t InputReceived() const
+    std::vector<FixtureEvent> InputReceived() const
     {
-        size_t count = 0;
-        for (const FixtureEvent& e : m_foreign ? m_foreign->Log() : std::vector<FixtureEvent>{}) {
-            count += e.event.find("BUTTON") != std::string::npos ||
-                     e.event.find("KEY") != std::string::npos || e.event == "WM_CHAR" ||
-                     e.event == "WM_MOUSEACTIVATE" || e.event == "WM_MOUSEWHEEL";
-        }
-        return count;
+        return m_foreign ? m_foreign->Input() : std::vector<FixtureEvent>{};
     }
 
     std::unique_ptr<SavedRegistryTree> m_profile;

@@ -101,6 +101,19 @@ std::vector<FixtureEvent> WinFixture::Events(const std::string& event) const
     return matching;
 }
 
+std::vector<FixtureEvent> WinFixture::Input() const
+{
+    std::vector<FixtureEvent> input;
+    for (auto& entry : Log()) {
+        const std::string& e = entry.event;
+        if (e.find("BUTTON") != std::string::npos || e.find("KEY") != std::string::npos || e == "WM_CHAR" ||
+            e == "WM_MOUSEACTIVATE" || e == "WM_MOUSEWHEEL") {
+            input.push_back(entry);
+        }
+    }
+    return input;
+}
+
 std::optional<DWORD> WinFixture::Stop()
 {
     if (m_stop) {

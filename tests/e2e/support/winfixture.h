@@ -38,6 +38,9 @@ public:
     std::vector<FixtureEvent> Log() const;
     // The events of one kind, in log order.
     std::vector<FixtureEvent> Events(const std::string& event) const;
+    // The clicks, keys and wheel turns its windows were given (logged with
+    // logInput only), in log order.
+    std::vector<FixtureEvent> Input() const;
 
     // Sets the stop event and waits for the program to end; its exit code if it did.
     std::optional<DWORD> Stop();
