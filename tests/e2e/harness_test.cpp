@@ -227,18 +227,7 @@ TEST(ScreenCapture, OneColourWhereAWindowIsShownIsAHarnessFault)
 }
 
 // The window windowArgs of the fixture tests, by number.
-const std::vector<std::string> kWindowArgs{
-    "title=Alpha",
-    "title=  two  spaces \\t",
-    "title=",
-    "title=   ",
-    "title=Dup",
-    "title=Dup",
-    "title=Hidden;hidden",
-    "title=Mini;minimized",
-    "title=Maxi;maximized",
-    "title=Stubborn;refuseclose",
-};
+const std::vector<std::string> kWindowArgs = TitleCaseArgs({"title=Stubborn;refuseclose"});
 
 TEST(WinFixture, MakesTheWindowsAsked)
 {

@@ -11,6 +11,23 @@
 
 namespace e2e {
 
+std::vector<std::string> TitleCaseArgs(std::initializer_list<std::string> more)
+{
+    std::vector<std::string> args{
+        "title=Alpha",
+        "title=  two  spaces \\t",
+        "title=",
+        "title=   ",
+        "title=Dup",
+        "title=Dup",
+        "title=Hidden;hidden",
+        "title=Mini;minimized",
+        "title=Maxi;maximized",
+    };
+    args.insert(args.end(), more);
+    return args;
+}
+
 WinFixture::~WinFixture()
 {
     if (m_process.IsRunning()) {

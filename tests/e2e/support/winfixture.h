@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct FixtureEvent {
     std::string event;   // CREATED, WM_SIZE, WM_SHOWWINDOW, WM_CLOSE, WM_DESTROY, READY
     std::string detail;  // MINIMIZED, SHOW 0, REFUSED, the title for CREATED, ...
 };
+
+// Windows of every kind of title and state a list of windows has to get
+// right (plain, padded, empty, blank, two alike, hidden, minimized,
+// maximized), numbered so, followed by the caller's own from kTitleCases on.
+enum TitleCase : int { kAlpha, kSpaced, kEmpty, kBlank, kDup1, kDup2, kHidden, kMini, kMaxi, kTitleCases };
+std::vector<std::string> TitleCaseArgs(std::initializer_list<std::string> more);
 
 class WinFixture {
 public:
