@@ -24,8 +24,9 @@
 # Windows: the kit on C: of the prefix, no drive that reaches the Linux
 # file system, HOLTSCAN_BIN, HOLTSCAN_EXE and HOLTSCAN_ARTIFACTS in its
 # terms, and beside it another program's titled windows (shown, minimized,
-# hidden), which no test may touch: a test that minimizes, shows, hides or
-# closes one of them fails. Screenshots are copied back to the Linux
+# hidden, always on top where programs open), which no test may touch: a
+# test that minimizes, shows, hides or closes one of them, or clicks or
+# types into one, fails. Screenshots are copied back to the Linux
 # artifacts folder. Tests named in build/cross/kit-needs-linux.txt still
 # run from the build tree with the Z: drive.
 #
