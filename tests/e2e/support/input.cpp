@@ -338,10 +338,12 @@ bool KeepClear(HWND hwnd)
         // which its owned windows join.
         SetWindowPos(root, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    return WaitUntil([&] {
-        RECT r{};
-        return GetWindowRect(root, &r) && !Overlaps(r, ForeignTopmostAbove(root));
-    });
+    return WaitUntil(
+        [&] {
+            RECT r{};
+            return GetWindowRect(root, &r) && !Overlaps(r, ForeignTopmostAbove(root));
+        },
+        kForeignBound);
 }
 
 POINT CenterOf(const RECT& rect)
