@@ -219,7 +219,7 @@ TEST(ScreenCapture, OneColourWhereAWindowIsShownIsAHarnessFault)
 
     Capture capture;
     EXPECT_NONFATAL_FAILURE(capture = CaptureWindow(flat), "HARNESS FAULT");
-    EXPECT_TRUE(capture.Empty());
+    EXPECT_TRUE(capture.Empty()) << "in front: " << WindowTitle(GetForegroundWindow());
 
     DestroyWindow(flat);
     UnregisterClassA(wc.lpszClassName, wc.hInstance);
