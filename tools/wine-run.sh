@@ -28,8 +28,9 @@
 # Windows: the kit on C: of the prefix, no drive that reaches the Linux
 # file system, HOLTSCAN_BIN, HOLTSCAN_EXE and HOLTSCAN_ARTIFACTS in its
 # terms, and beside it another program's titled windows (shown, minimized,
-# hidden), which no test may touch: a test that minimizes, shows, hides or
-# closes one of them fails. It runs in a 64-bit prefix, so our 32-bit
+# hidden, always on top where programs open), which no test may touch: a
+# test that minimizes, shows, hides or closes one of them, or clicks or
+# types into one, fails. It runs in a 64-bit prefix, so our 32-bit
 # programs run under WOW64. Screenshots are copied back to the Linux
 # artifacts folder. Tests named in build/cross/kit-needs-linux.txt still
 # run from the build tree with the Z: drive.
@@ -165,8 +166,12 @@ xvfb_ours_running || { echo "wine-run: the test's X server ended before the test
 
 bystander_log="$WINEPREFIX/drive_c/bystander.log"
 if [ -n "$kit_mode" ]; then
-  wine "$kit_dos\\bin\\winfixture.exe" --log 'C:\bystander.log' "title=Bystander notes" \
-    "title=Bystander mail;minimized" "title=Bystander tray;hidden" </dev/null >/dev/null 2>&1 &
+  # HOLTSCAN_BYSTANDER_FRONT=MS adds a chat window that takes the foreground
+  # every MS milliseconds: tests then fail, but only for that reason.
+  wine "$kit_dos\\bin\\winfixture.exe" --input --log 'C:\bystander.log' "title=Bystander notes" \
+    "title=Bystander mail;minimized" "title=Bystander tray;hidden" \
+    "title=Bystander sticky note;topmost;at=180,180,260,140" \
+    ${HOLTSCAN_BYSTANDER_FRONT:+"title=Bystander chat;front=$HOLTSCAN_BYSTANDER_FRONT"} </dev/null >/dev/null 2>&1 &
   for _ in $(seq 1 300); do
     grep -q ' READY ' "$bystander_log" 2>/dev/null && break
     sleep 0.1
@@ -188,6 +193,11 @@ if [ -n "$kit_mode" ]; then
   if [ -n "$touched" ]; then
     # Tagged as GoogleTest tags a failure, so that the tests' fail pattern sees it.
     echo "[  FAILED  ] wine-run: the test acted on another program's windows:" >&2
+    # What each window was given, by its title, then the log's own lines.
+    awk '$4 == "CREATED" { title[$2] = substr($0, index($0, $5)) }
+      $4 == "READY" { ready = 1; next }
+      ready { count["\"" title[$2] "\" " $4]++ }
+      END { for (k in count) print "  " k " x" count[k] }' "$bystander_log" >&2
     printf '%s\n' "$touched" >&2
     [ "$status" = 0 ] && status=1
   fi

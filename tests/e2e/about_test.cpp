@@ -173,8 +173,10 @@ protected:
         ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, "https\\shell\\open\\command", command));
     }
 
-    // The shown About box, once it is up.
-    HWND WaitForAbout()
+    // The shown About box, once it is up; unless asked to stay where
+    // Holtscan put it, moved clear of other programs' windows that stay on
+    // top, for the pointer goes on its parts.
+    HWND WaitForAbout(bool keepClear = true)
     {
         HWND found = nullptr;
         WaitUntil([&] {
@@ -185,13 +187,15 @@ protected:
                 }
             return false;
         });
+        if (found && keepClear)
+            KeepClear(found);
         return found;
     }
 
-    HWND OpenWithCommand()
+    HWND OpenWithCommand(bool keepClear = true)
     {
         PostMessageA(m_app.Frame(), WM_COMMAND, ID_APP_ABOUT, 0);
-        return WaitForAbout();
+        return WaitForAbout(keepClear);
     }
 
     // Ends the box with Esc and waits until it is gone.
@@ -323,7 +327,7 @@ TEST_F(AboutBox, ControlsStandWhereTheTemplatePutsThemInItsFont)
 {
     LocalTemplate units;
     ASSERT_TRUE(units.Valid());
-    const HWND about = OpenWithCommand();
+    const HWND about = OpenWithCommand(/*keepClear=*/false);
     ASSERT_NE(about, nullptr);
     WaitUntil([&] { return FocusOf(about) == GetDlgItem(about, IDOK); });
     Pause(Duration{300});  // for the screenshot only: let it paint

@@ -30,6 +30,7 @@
 #include "support/retries.h"
 #include "support/screenshot.h"
 #include "support/wait.h"
+#include "support/window_self.h"
 #include "support/winfixture.h"
 
 namespace e2e {
@@ -595,12 +596,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
     {
-        if (message == WM_NCCREATE) {
-            SetWindowLongPtrA(
-                hwnd, GWLP_USERDATA,
-                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<BusyWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        auto* self = WindowSelf<BusyWindow>(hwnd, message, lParam);
         if (message == WM_CLOSE && self) {
             self->m_closePosted = !InSendMessage() && wParam == 0 && lParam == 0;
             ++self->m_closes;
@@ -827,12 +823,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
     {
-        if (message == WM_NCCREATE) {
-            SetWindowLongPtrA(
-                hwnd, GWLP_USERDATA,
-                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<SlowWindows*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        auto* self = WindowSelf<SlowWindows>(hwnd, message, lParam);
         if (self && message == WM_SIZE && wParam <= SIZE_MAXIMIZED) {
             const char* details[] = {"RESTORED", "MINIMIZED", "MAXIMIZED"};
             std::lock_guard<std::mutex> lock(self->m_logLock);
@@ -1227,12 +1218,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
     {
-        if (message == WM_NCCREATE) {
-            SetWindowLongPtrA(
-                hwnd, GWLP_USERDATA,
-                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<RefreshingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        auto* self = WindowSelf<RefreshingWindow>(hwnd, message, lParam);
         if (message == WM_SIZE && wParam == SIZE_MINIMIZED && self && hwnd == self->m_hwnd &&
             !self->m_newcomer) {
             self->m_newcomer =

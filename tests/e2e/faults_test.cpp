@@ -22,6 +22,7 @@
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/remote.h"
+#include "support/session.h"
 #include "support/wait.h"
 #include "support/winfixture.h"
 
@@ -547,6 +548,7 @@ Outcome RunWithCommandLine(const std::string& arguments)
         ADD_FAILURE() << "cannot start " << commandLine;
         return outcome;
     }
+    CountAsOwn(info.dwProcessId);  // its boxes are the test's own to answer
     CloseHandle(info.hThread);
     const auto running = [&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; };
     for (int step = 0; step < 4 && running(); ++step) {

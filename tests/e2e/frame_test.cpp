@@ -586,7 +586,7 @@ TEST_F(Frame, TheEditAndPaneKeysDoNothing)
         EXPECT_EQ(lv::SelectedRows(m_app.List()), selected);
         EXPECT_EQ(FocusOf(m_app.Frame()), m_app.List());
         EXPECT_EQ(WindowTitle(m_app.Frame()), caption);
-        EXPECT_EQ(GetForegroundWindow(), m_app.Frame());
+        EXPECT_EQ(GetForegroundWindow(), m_app.Frame()) << "in front: " << WindowTitle(GetForegroundWindow());
         EXPECT_EQ(FindVisibleOwnedBy(m_app.Frame(), kDialogClass), nullptr);
         EXPECT_EQ(Status(), "Ready");
     }

@@ -220,7 +220,7 @@ TEST(ScreenCapture, OneColourWhereAWindowIsShownIsAHarnessFault)
 
     Capture capture;
     EXPECT_NONFATAL_FAILURE(capture = CaptureWindow(flat), "HARNESS FAULT");
-    EXPECT_TRUE(capture.Empty());
+    EXPECT_TRUE(capture.Empty()) << "in front: " << WindowTitle(GetForegroundWindow());
 
     DestroyWindow(flat);
     UnregisterClassA(wc.lpszClassName, wc.hInstance);
@@ -228,18 +228,7 @@ TEST(ScreenCapture, OneColourWhereAWindowIsShownIsAHarnessFault)
 }
 
 // The window windowArgs of the fixture tests, by number.
-const std::vector<std::string> kWindowArgs{
-    "title=Alpha",
-    "title=  two  spaces \\t",
-    "title=",
-    "title=   ",
-    "title=Dup",
-    "title=Dup",
-    "title=Hidden;hidden",
-    "title=Mini;minimized",
-    "title=Maxi;maximized",
-    "title=Stubborn;refuseclose",
-};
+const std::vector<std::string> kWindowArgs = TitleCaseArgs({"title=Stubborn;refuseclose"});
 
 TEST(WinFixture, MakesTheWindowsAsked)
 {
@@ -609,6 +598,78 @@ TEST(OwnWindows, HoltscanRowsOfAnotherProgramAreRefused)
     EXPECT_FALSE(selectionIsOwn);
     EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
     EXPECT_TRUE(other.Events("WM_CLOSE").empty());
+}
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+std::string Described(const std::vector<FixtureEvent>& events)
+{
+    std::string text;
+    for (const auto& e : events) {
+        text += " " + e.event + " " + e.detail + " to \"" + WindowTitle(e.hwnd) + "\"";
+    }
+    return text;
+}
+
+// Keys and clicks go only to the tests' own windows: refused, with the window
+// named, while another program's is in front or under the point; a window
+// of the tests' own is moved out from under an always-on-top one, or, too
+// large to go round it, put above it.
+TEST(OwnInput, ReachesOnlyTheTestsOwnWindowsWhichKeepClearOfOthersOnTop)
+{
+    WinFixture other;
+    ASSERT_TRUE(
+        other.Start({"title=Harness chat;at=520,400,200,100", "title=Harness note;topmost;at=560,150,100,80"},
+                    /*logInput=*/true));
+    CountAsForeign(other.process().Id());
+    const HWND chat = other.Window(0);
+    const HWND note = other.Window(1);
+    WinFixture own;
+    ASSERT_TRUE(own.Start({"title=Harness own;at=500,100,300,200"}, /*logInput=*/true));
+    const HWND mine = own.Window(0);
+    RECT noteRect = WindowRect(note);
+    RECT common{};
+    RECT mineRect = WindowRect(mine);
+    ASSERT_TRUE(IntersectRect(&common, &mineRect, &noteRect)) << "the note does not cover the window";
+
+    ASSERT_TRUE(BringToFront(mine));
+    mineRect = WindowRect(mine);
+    EXPECT_FALSE(IntersectRect(&common, &mineRect, &noteRect)) << "brought to the front under the note";
+    // The note comes over it again.
+    SetWindowPos(note, HWND_TOPMOST, mineRect.left + 20, mineRect.top + 20, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint({mineRect.left + 40, mineRect.top + 40}) == note; }));
+    noteRect = WindowRect(note);
+    EXPECT_NONFATAL_FAILURE(ClickAt(CenterOf(noteRect)), "another program's window 'Harness note' is under");
+    EXPECT_NONFATAL_FAILURE(DragMouse({mineRect.right - 10, mineRect.bottom - 10}, CenterOf(noteRect)),
+                            "'Harness note' is under");
+
+    ASSERT_TRUE(KeepClear(mine));
+    ClickAt(CenterOf(WindowRect(mine)));
+    EXPECT_TRUE(WaitUntil([&] { return !own.Events("WM_LBUTTONDOWN").empty(); })) << "the click did not come";
+
+    ShowWindow(mine, SW_MAXIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return IsZoomed(mine) != FALSE; }));
+    ASSERT_TRUE(BringToFront(mine));
+    EXPECT_TRUE(GetWindowLongA(mine, GWL_EXSTYLE) & WS_EX_TOPMOST)
+        << "a maximized window goes above the note";
+    ClickAt(CenterOf(noteRect));
+    EXPECT_TRUE(WaitUntil([&] { return own.Events("WM_LBUTTONDOWN").size() == 2; }))
+        << "the click did not come";
+
+    ASSERT_TRUE(BringToFront(chat));
+    EXPECT_NONFATAL_FAILURE(PressKey('A', {VK_SHIFT}), "another program's window 'Harness chat' is in front");
+    EXPECT_NONFATAL_FAILURE(PostInput(chat, WM_KEYDOWN, 'A', 0x001E0001), "input not posted");
+    EXPECT_NONFATAL_FAILURE(ClickAt(CenterOf(WindowRect(mine))), "'Harness chat' is in front");
+
+    NeverWithin([&] { return !other.Input().empty(); });
+    EXPECT_EQ(Described(other.Input()), "") << "the other program's windows were given input";
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0) << "a refused chord left its modifier down";
 }
 
 // Scratch files stay in one folder of the program's own under the system's

@@ -164,7 +164,7 @@ TEST_F(ModalBoxes, EveryBoxAndDialogSurvivesEveryOutsideEvent)
              HWND box = about(run);
              if (!box)
                  return nullptr;
-             PostMessageA(GetDlgItem(box, IDC_ABOUT_LINK), WM_KEYDOWN, VK_SPACE, 0x00390001);
+             PostInput(GetDlgItem(box, IDC_ABOUT_LINK), WM_KEYDOWN, VK_SPACE, 0x00390001);
              return WaitForBox(run.process.Id(), box, "Can't open link") ? box : nullptr;
          },
          AnswerBoxThenDialog(IDOK),

@@ -43,7 +43,7 @@ HWND StartToolbarDrag(Program& run)
     if (!toolbar)
         return nullptr;
     const LPARAM grip = GripperPoint(toolbar);
-    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, grip);
+    PostInput(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, grip);
     return WaitUntil([&] { return GuiInfo(toolbar).hwndCapture == toolbar; }) ? toolbar : nullptr;
 }
 
@@ -51,7 +51,7 @@ HWND StartToolbarDrag(Program& run)
 void EndToolbarDrag(Program& run)
 {
     if (IsWindow(run.shown))
-        PostMessageA(run.shown, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostInput(run.shown, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(run.shown) || GuiInfo(run.shown).hwndCapture == nullptr; }))
         << "the drag does not end";
 }
@@ -64,7 +64,7 @@ HWND StartFloatingResize(Program& run)
     if (!toolbar)
         return nullptr;
     const LPARAM grip = GripperPoint(toolbar);
-    PostMessageA(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, grip);
+    PostInput(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, grip);
     HWND floating = nullptr;
     if (!WaitUntil([&] {
             return (floating = GetAncestor(toolbar, GA_ROOT)) != run.frame && IsWindowVisible(floating);
@@ -72,7 +72,7 @@ HWND StartFloatingResize(Program& run)
         return nullptr;
     RECT w{};
     GetWindowRect(floating, &w);
-    PostMessageA(floating, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(w.right - 1, (w.top + w.bottom) / 2));
+    PostInput(floating, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(w.right - 1, (w.top + w.bottom) / 2));
     return WaitUntil([&] { return GuiInfo(floating).hwndCapture == floating; }) ? floating : nullptr;
 }
 
@@ -80,14 +80,16 @@ HWND StartFloatingResize(Program& run)
 void CloseMenus(Program& run)
 {
     for (int i = 0; i < 3 && IsWindow(run.frame) && FindVisibleOwnedBy(run.frame, "#32768"); ++i) {
-        BringToFront(run.frame);
+        // Esc goes to the window in front: only with the frame there does it reach the menu.
+        if (!BringToFront(run.frame))
+            break;
         PressKey(VK_ESCAPE);
         WaitUntil([&] { return !IsWindow(run.frame) || !FindVisibleOwnedBy(run.frame, "#32768"); },
                   Duration(2000));
     }
     EXPECT_TRUE(!IsWindow(run.frame) || WaitForNoPopupMenu(run.frame)) << "a menu stays open";
     // Out of the menu bar's keyboard mode too.
-    if (IsWindow(run.frame) && (GuiInfo(run.frame).flags & GUI_INMENUMODE))
+    if (IsWindow(run.frame) && (GuiInfo(run.frame).flags & GUI_INMENUMODE) && BringToFront(run.frame))
         PressKey(VK_ESCAPE);
 }
 
@@ -163,7 +165,7 @@ TEST_F(ModalLoops, EveryMenuDragAndSizingLoopSurvivesEveryOutsideEvent)
          },
          [](Program& run) {
              if (IsWindow(run.frame))
-                 PostMessageA(run.frame, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+                 PostInput(run.frame, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
              EXPECT_TRUE(WaitUntil([&] {
                  return !IsWindow(run.frame) || !(GuiInfo(run.frame).flags & GUI_INMOVESIZE);
              })) << "the sizing does not end";
@@ -186,8 +188,8 @@ TEST_F(ModalLoops, TheMessageAfterADragLostTheMouseIsHandled)
     } cases[] = {
         {"a key press",
          [](HWND, HWND list) {
-             PostMessageA(list, WM_KEYDOWN, VK_F5, 0x003F0001);
-             PostMessageA(list, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
+             PostInput(list, WM_KEYDOWN, VK_F5, 0x003F0001);
+             PostInput(list, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
          }},
         {"a posted command", [](HWND frame, HWND) { PostMessageA(frame, WM_COMMAND, ID_LIST_REFRESH, 0); }},
     };

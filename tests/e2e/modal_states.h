@@ -17,6 +17,7 @@
 #include "framework/ids.h"
 #include "support/desktop.h"
 #include "support/holtscan.h"
+#include "support/input.h"
 #include "support/listview.h"
 #include "support/process.h"
 #include "support/registry.h"
@@ -155,8 +156,8 @@ inline void Fire(Event e, Program& run)
         break;
     case Event::Refresh: {
         const HWND to = run.list && IsWindow(run.list) ? run.list : target;
-        PostMessageA(to, WM_KEYDOWN, VK_F5, 0x003F0001);
-        PostMessageA(to, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
+        PostInput(to, WM_KEYDOWN, VK_F5, 0x003F0001);
+        PostInput(to, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC03F0001u));
         break;
     }
     case Event::Command: PostMessageA(target, WM_COMMAND, ID_WND_RESTORE, 0); break;
@@ -226,6 +227,10 @@ inline void RunCase(const State& state, Event event)
     }
     // Whatever the event did, the loop under it is still running or has
     // ended: the program must not have stopped on a deleted object.
+    // A program on its way out after a close request would hand a key meant
+    // for its state's window to whatever window comes to the front next.
+    if (closing)
+        WaitUntil([&] { return !run.process.IsRunning(); }, Duration(1000));
     if (run.process.IsRunning())
         state.leave(run);
     if (!closing && run.process.IsRunning()) {

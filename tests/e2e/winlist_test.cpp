@@ -40,19 +40,8 @@ namespace {
 const std::vector<std::string> kHeaders{"Title", "Active", "Minimized", "Maximized"};
 
 // Fixture windows by number; the titles are what winfixture sets.
-enum : int { kAlpha, kSpaced, kEmpty, kBlank, kDup1, kDup2, kHidden, kMini, kMaxi, kNbsp };
-const std::vector<std::string> kWindowArgs{
-    "title=Alpha",
-    "title=  two  spaces \\t",
-    "title=",
-    "title=   ",
-    "title=Dup",
-    "title=Dup",
-    "title=Hidden;hidden",
-    "title=Mini;minimized",
-    "title=Maxi;maximized",
-    "title=\xA0nbsp\xA0",
-};
+constexpr int kNbsp = kTitleCases;
+const std::vector<std::string> kWindowArgs = TitleCaseArgs({"title=\xA0nbsp\xA0"});
 
 std::vector<Row> ListedRows(HWND list)
 {

@@ -133,6 +133,7 @@ public:
             m_before.push_back(StateOf(hwnd));
         }
         m_closesBefore = CloseRequests();
+        m_inputsBefore = InputReceived().size();
     }
 
     void OnTestEnd(const testing::TestInfo& info)
@@ -147,6 +148,11 @@ public:
         }
         if (const size_t closes = CloseRequests(); closes != m_closesBefore) {
             changed += std::string(" ") + std::to_string(closes - m_closesBefore) + " close request(s)";
+        }
+        const std::vector<FixtureEvent> inputs = InputReceived();
+        for (size_t i = m_inputsBefore; i < inputs.size(); ++i) {
+            changed += " " + inputs[i].event + " " + inputs[i].detail + " to \"" +
+                       WindowTitle(inputs[i].hwnd) + "\"";
         }
         if (!changed.empty()) {
             m_spoiled += std::string("\n  ") + info.test_suite_name() + "." + info.name() + ":" + changed;
@@ -208,7 +214,7 @@ private:
     void StartForeignWindows()
     {
         m_foreign = std::make_unique<WinFixture>();
-        if (!m_foreign->Start(kForeignWindows)) {
+        if (!m_foreign->Start(kForeignWindows, /*logInput=*/true)) {
             ADD_FAILURE() << "the other program's windows did not come up";
             return;
         }
@@ -220,6 +226,10 @@ private:
     }
 
     size_t CloseRequests() const { return m_foreign ? m_foreign->Events("WM_CLOSE").size() : 0; }
+    std::vector<FixtureEvent> InputReceived() const
+    {
+        return m_foreign ? m_foreign->Input() : std::vector<FixtureEvent>{};
+    }
 
     std::mutex m_keepLock;
     bool m_keptAside{false};
@@ -228,6 +238,7 @@ private:
     std::vector<HWND> m_foreignWindows;
     std::vector<ForeignState> m_before;
     size_t m_closesBefore{0};
+    size_t m_inputsBefore{0};
     std::string m_spoiled;
 };
 

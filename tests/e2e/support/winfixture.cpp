@@ -11,6 +11,23 @@
 
 namespace e2e {
 
+std::vector<std::string> TitleCaseArgs(std::initializer_list<std::string> more)
+{
+    std::vector<std::string> args{
+        "title=Alpha",
+        "title=  two  spaces \\t",
+        "title=",
+        "title=   ",
+        "title=Dup",
+        "title=Dup",
+        "title=Hidden;hidden",
+        "title=Mini;minimized",
+        "title=Maxi;maximized",
+    };
+    args.insert(args.end(), more);
+    return args;
+}
+
 WinFixture::~WinFixture()
 {
     if (m_process.IsRunning()) {
@@ -24,7 +41,7 @@ WinFixture::~WinFixture()
     }
 }
 
-bool WinFixture::Start(const std::vector<std::string>& windowArgs)
+bool WinFixture::Start(const std::vector<std::string>& windowArgs, bool logInput)
 {
     const std::string readyName = UniqueName("winfixture-ready");
     const std::string stopName = UniqueName("winfixture-stop");
@@ -33,6 +50,9 @@ bool WinFixture::Start(const std::vector<std::string>& windowArgs)
     m_stop = CreateEventA(nullptr, TRUE, FALSE, stopName.c_str());
 
     std::vector<std::string> args{"--log", m_logPath, "--ready", readyName, "--stop", stopName};
+    if (logInput) {
+        args.push_back("--input");
+    }
     args.insert(args.end(), windowArgs.begin(), windowArgs.end());
     bool up = m_process.Start(BinPath("winfixture.exe"), args);
     if (up) {
@@ -96,6 +116,19 @@ std::vector<FixtureEvent> WinFixture::Events(const std::string& event) const
         }
     }
     return matching;
+}
+
+std::vector<FixtureEvent> WinFixture::Input() const
+{
+    std::vector<FixtureEvent> input;
+    for (auto& entry : Log()) {
+        const std::string& e = entry.event;
+        if (e.find("BUTTON") != std::string::npos || e.find("KEY") != std::string::npos || e == "WM_CHAR" ||
+            e == "WM_MOUSEACTIVATE" || e == "WM_MOUSEWHEEL") {
+            input.push_back(entry);
+        }
+    }
+    return input;
 }
 
 std::optional<DWORD> WinFixture::Stop()

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct FixtureEvent {
     std::string detail;  // MINIMIZED, SHOW 0, REFUSED, the title for CREATED, ...
 };
 
+// Windows of every kind of title and state a list of windows has to get
+// right (plain, padded, empty, blank, two alike, hidden, minimized,
+// maximized), numbered so, followed by the caller's own from kTitleCases on.
+enum TitleCase : int { kAlpha, kSpaced, kEmpty, kBlank, kDup1, kDup2, kHidden, kMini, kMaxi, kTitleCases };
+std::vector<std::string> TitleCaseArgs(std::initializer_list<std::string> more);
+
 class WinFixture {
 public:
     WinFixture() = default;
@@ -28,8 +35,9 @@ public:
     ~WinFixture();
 
     // Starts winfixture.exe with these window windowArgs ("title=Alpha;hidden", "bulk=50",
-    // "churn") and waits until its windows are up.
-    bool Start(const std::vector<std::string>& windowArgs);
+    // "churn") and waits until its windows are up. With logInput, its log
+    // has every click and key its windows are given as well.
+    bool Start(const std::vector<std::string>& windowArgs, bool logInput = false);
 
     // The window made for the n-th window (bulk windows count one each).
     HWND Window(int number) const;
@@ -37,6 +45,9 @@ public:
     std::vector<FixtureEvent> Log() const;
     // The events of one kind, in log order.
     std::vector<FixtureEvent> Events(const std::string& event) const;
+    // The clicks, keys and wheel turns its windows were given (logged with
+    // logInput only), in log order.
+    std::vector<FixtureEvent> Input() const;
 
     // Sets the stop event and waits for the program to end; its exit code if it did.
     std::optional<DWORD> Stop();
