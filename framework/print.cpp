@@ -212,6 +212,10 @@ public:
     JobControl& operator=(const JobControl&) = delete;
 
     static bool Running() { return t_current != nullptr; }
+    // Until StartDoc has returned the procedure lets nothing through: the
+    // driver's own dialog runs its loop there, and a job called off inside
+    // StartDoc is one that Wine's StartDoc does not survive.
+    void Started() { m_started = true; }
     void SetBox(PrintingBox* box) { m_box = box; }
     // Lets what came meanwhile through; false once the job is to end: the
     // box's Cancel, the view gone, or the program asked to quit.
@@ -257,7 +261,7 @@ private:
         (void)error;
         for (JobControl* job = t_current; job; job = job->m_outer)
             if (job->m_dc == dc)
-                return job->GoOn() ? TRUE : FALSE;
+                return !job->m_started || job->GoOn() ? TRUE : FALSE;
         return TRUE;
     }
 
@@ -266,6 +270,7 @@ private:
     const CLiveRef<CView>& m_view;
     JobControl* m_outer;
     PrintingBox* m_box = nullptr;
+    bool m_started = false;
     bool m_quit = false;
 };
 
@@ -470,6 +475,7 @@ void CView::OnFilePrint(UINT id)
     // it would leave an owner it found disabled so, and when it closed
     // Windows would activate another program's window.
     PrintDocument job(dc, doc);
+    control.Started();
     if (gone())
         return;
     if (!job.Started()) {
