@@ -197,17 +197,17 @@ private:
     bool m_cancelled = false;
 };
 
-// One job on this thread: what its abort procedure asks. GDI calls the
+// The one job of this thread, as its abort procedure asks it. GDI calls the
 // procedure while it spools, the job between its steps; each call lets
 // the messages through that came meanwhile, the box's among them.
 class JobControl {
 public:
-    JobControl(HDC dc, const CLiveRef<CView>& view) : m_dc(dc), m_view(view), m_outer(t_current)
+    JobControl(HDC dc, const CLiveRef<CView>& view) : m_dc(dc), m_view(view)
     {
         t_current = this;
         ::SetAbortProc(dc, &JobControl::AbortProc);
     }
-    ~JobControl() { t_current = m_outer; }
+    ~JobControl() { t_current = nullptr; }
     JobControl(const JobControl&) = delete;
     JobControl& operator=(const JobControl&) = delete;
 
@@ -259,16 +259,15 @@ private:
     static BOOL CALLBACK AbortProc(HDC dc, int error) noexcept
     {
         (void)error;
-        for (JobControl* job = t_current; job; job = job->m_outer)
-            if (job->m_dc == dc)
-                return !job->m_started || job->GoOn() ? TRUE : FALSE;
-        return TRUE;
+        JobControl* job = t_current;
+        if (!job || job->m_dc != dc || !job->m_started)
+            return TRUE;
+        return job->GoOn() ? TRUE : FALSE;
     }
 
     static thread_local JobControl* t_current;
     HDC m_dc;
     const CLiveRef<CView>& m_view;
-    JobControl* m_outer;
     PrintingBox* m_box = nullptr;
     bool m_started = false;
     bool m_quit = false;
