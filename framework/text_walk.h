@@ -29,8 +29,8 @@ public:
 // that is a character of its own, or 0 when there is none.
 std::size_t FileTitleStart(std::string_view path, const LeadByteTest& codePage) noexcept;
 
-// Longest text a box shows whole. The system's conversion of a box's text
-// fails somewhere above 32,767 characters; no one reads a name that long.
+// Longest name a box shows whole: no one reads a longer one, and Wine's
+// conversion of a box's text fails above 32,767 characters.
 inline constexpr std::size_t kBoxTextChars = 1024;
 
 // The text itself when it has at most maxChars characters; otherwise its
