@@ -31,10 +31,12 @@ constexpr char kFileDialogTitle[] = "Print to File";
 // What the job did, written by the view and read by the test; kept outside
 // the view, which may be gone when the test reads it.
 struct JobLog {
-    bool mainEnabledInJob = true;       // as the view's page was printed
-    bool mainEnabledInPrepare = false;  // where the print dialog runs
-    int pages = 0;                      // OnPrint calls
-    int endings = 0;                    // OnEndPrinting calls
+    bool mainEnabledInJob = true;           // as the view's page was printed
+    bool mainEnabledInPrepare = false;      // where the print dialog runs
+    int pages = 0;                          // OnPrint calls
+    bool mainEnabledAtStartDoc = false;     // as StartDoc was called
+    bool mainEnabledAfterStartDoc = false;  // as it returned, before the job went on
+    int endings = 0;                        // OnEndPrinting calls
     bool viewDeleted = false;
     bool throwInPrint = false;
 };
@@ -232,6 +234,60 @@ private:
     std::thread m_thread;
 };
 
+// The main window, while there is one.
+HWND MainWindow()
+{
+    CWnd* main = AfxGetApp()->m_pMainWnd;
+    return main ? main->m_hWnd : nullptr;
+}
+
+// Puts `replacement` in this program's import of gdi32's function `name`
+// and returns what was there, or null when the program imports no such
+// function.
+FARPROC ReplaceGdiImport(const char* name, FARPROC replacement)
+{
+    auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         dll->Name; ++dll) {
+        if (::lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "gdi32.dll") != 0 ||
+            !dll->OriginalFirstThunk)
+            continue;
+        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::string(reinterpret_cast<const char*>(byName->Name)) != name)
+                continue;
+            DWORD protection = 0;
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            const auto was = reinterpret_cast<FARPROC>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return was;
+        }
+    }
+    return nullptr;
+}
+
+// StartDoc as the job calls it, watched: whether the main window could
+// take the activation back from a driver's dialog inside it.
+using StartDocFunction = int(WINAPI*)(HDC, const DOCINFOA*);
+StartDocFunction g_realStartDoc = nullptr;
+
+int WINAPI WatchedStartDoc(HDC dc, const DOCINFOA* doc)
+{
+    g_log.mainEnabledAtStartDoc = ::IsWindowEnabled(MainWindow()) != FALSE;
+    const int result = g_realStartDoc(dc, doc);
+    g_log.mainEnabledAfterStartDoc = ::IsWindowEnabled(MainWindow()) != FALSE;
+    return result;
+}
+
 // Set when the printer below was made by this run, which removes it again.
 bool g_addedFilePrinter = false;
 
@@ -298,6 +354,10 @@ protected:
     {
         if (!AddFilePrinter() && !g_noPrinter)
             ADD_FAILURE() << "cannot add the printer " << kFilePrinter;
+        g_realStartDoc = reinterpret_cast<StartDocFunction>(
+            ReplaceGdiImport("StartDocA", reinterpret_cast<FARPROC>(&WatchedStartDoc)));
+        if (!g_realStartDoc)
+            ADD_FAILURE() << "the test does not see the job's StartDoc";
         g_app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_APP_FRAME, RuntimeClassOf<TestDoc>(),
                                                                   RuntimeClassOf<TestFrame>(),
                                                                   RuntimeClassOf<TestView>()));
@@ -308,6 +368,8 @@ protected:
             g_app.m_pMainWnd->DestroyWindow();
         DropQuit();
         RemoveFilePrinter();
+        if (g_realStartDoc)
+            ReplaceGdiImport("StartDocA", reinterpret_cast<FARPROC>(g_realStartDoc));
     }
     void SetUp() override
     {
@@ -333,7 +395,7 @@ protected:
     HWND m_frame = nullptr;
 };
 
-TEST_F(PrintJob, TheMainWindowTakesNoInputWhileThePageIsPrinted)
+TEST_F(PrintJob, TheMainWindowIsEnabledAcrossStartDocAndTakesNoInputWhileThePageIsPrinted)
 {
     const std::string file = TempFile("holtscan-print-job.out");
     const UINT jobsBefore = g_app.m_nPrintJobsDone;
@@ -341,9 +403,12 @@ TEST_F(PrintJob, TheMainWindowTakesNoInputWhileThePageIsPrinted)
     Print();
     answerer.Stop();
     EXPECT_TRUE(answerer.SawFileDialog()) << "the printer did not ask for a file name";
-    // Whether the driver's dialog found the main window enabled cannot be
-    // seen here: Wine's dialog disables its owner before it is made and
-    // enables it as it closes, whatever it found.
+    // A dialog that finds its owner disabled leaves it so on Windows, and
+    // Windows then activates another program's window when the dialog
+    // closes. Wine's dialog enables its owner whatever it found, so the
+    // test asks StartDoc itself.
+    EXPECT_TRUE(g_log.mainEnabledAtStartDoc) << "the main window was disabled as StartDoc was called";
+    EXPECT_TRUE(g_log.mainEnabledAfterStartDoc) << "the main window was disabled inside StartDoc";
     EXPECT_TRUE(g_log.mainEnabledInPrepare) << "the main window was disabled under the print dialog";
     EXPECT_FALSE(g_log.mainEnabledInJob) << "the main window took input while the page was printed";
     EXPECT_EQ(g_log.pages, 1);
