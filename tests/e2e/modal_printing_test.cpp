@@ -80,33 +80,44 @@ TEST_F(ModalPrinting, AJobInItsFileDialogOrWithItsPrintingBoxSurvivesEveryOutsid
         // Given its file, the job holds its page with the Printing box up,
         // and the box's Cancel ends it.
         const std::string cancelled = m_temp.Missing("cancelled.out");
-        State printingBox{"a print job's Printing box",
-                          {opened},
-                          {older},
-                          true,
-                          [cancelled](Program& run) -> HWND {
-                              PostMessageA(run.frame, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
-                              // The default printer may be the one that asks
-                              // for a file, or the one the system gave.
-                              HWND shown = nullptr;
-                              WaitUntil([&] {
-                                  shown = modal::FindBox(run.process.Id(), nullptr, "Printing");
-                                  if (!shown)
-                                      shown = FindDialog(run.process.Id(), "Print to File");
-                                  return shown != nullptr;
-                              });
-                              if (!shown || WindowTitle(shown) != "Print to File")
-                                  return shown;
-                              DeleteFileA(cancelled.c_str());
-                              if (HWND edit = FindDescendant(shown, "Edit"))
-                                  SendMessageA(edit, WM_SETTEXT, 0,
-                                               reinterpret_cast<LPARAM>(cancelled.c_str()));
-                              Answer(shown, IDOK);
-                              return WaitForBox(run.process.Id(), nullptr, "Printing");
-                          },
-                          [](Program& run) { Answer(run.shown, IDCANCEL); },
-                          0,
-                          both};
+        State printingBox{
+            "a print job's Printing box",
+            {opened},
+            {older},
+            true,
+            [cancelled](Program& run) -> HWND {
+                PostMessageA(run.frame, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+                // The default printer may be the one that asks
+                // for a file, or the one the system gave.
+                HWND shown = nullptr;
+                WaitUntil([&] {
+                    shown = modal::FindBox(run.process.Id(), nullptr, "Printing");
+                    if (!shown)
+                        shown = FindDialog(run.process.Id(), "Print to File");
+                    return shown != nullptr;
+                });
+                if (!shown || WindowTitle(shown) != "Print to File")
+                    return shown;
+                DeleteFileA(cancelled.c_str());
+                if (HWND edit = FindDescendant(shown, "Edit"))
+                    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cancelled.c_str()));
+                Answer(shown, IDOK);
+                return WaitForBox(run.process.Id(), nullptr, "Printing");
+            },
+            [](Program& run) {
+                const bool wasUp = IsWindow(run.shown) != FALSE;
+                Answer(run.shown, IDCANCEL);
+                if (!wasUp || !IsWindow(run.frame))
+                    return;
+                // Enabled before the box went, so it took the activation back.
+                EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(run.frame) != FALSE; }))
+                    << "the main window stayed disabled after Cancel";
+                EXPECT_TRUE(WaitUntil([&] { return modal::GuiInfo(run.frame).hwndActive == run.frame; }))
+                    << "after Cancel \"" << WindowTitle(modal::GuiInfo(run.frame).hwndActive)
+                    << "\" is active";
+            },
+            0,
+            both};
         printingBox.prepare = SlowPrinter;
         for (const State* state : {&inFileDialog, &printingBox})
             for (modal::Event event : modal::kEvents)
