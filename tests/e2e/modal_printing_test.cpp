@@ -105,16 +105,18 @@ TEST_F(ModalPrinting, AJobInItsFileDialogOrWithItsPrintingBoxSurvivesEveryOutsid
                 return WaitForBox(run.process.Id(), nullptr, "Printing");
             },
             [](Program& run) {
-                const bool wasUp = IsWindow(run.shown) != FALSE;
                 Answer(run.shown, IDCANCEL);
-                if (!wasUp || !IsWindow(run.frame))
+                // Unless a close is taking it, the main window was enabled
+                // before the box went and took the activation back.
+                const auto carriesOn = [&] { return IsWindow(run.frame) && IsWindowVisible(run.frame); };
+                const auto active = [&] { return modal::GuiInfo(run.frame).hwndActive; };
+                WaitUntil([&] { return !carriesOn() || IsWindowEnabled(run.frame); });
+                WaitUntil([&] { return !carriesOn() || active() == run.frame; });
+                if (!carriesOn())
                     return;
-                // Enabled before the box went, so it took the activation back.
-                EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(run.frame) != FALSE; }))
-                    << "the main window stayed disabled after Cancel";
-                EXPECT_TRUE(WaitUntil([&] { return modal::GuiInfo(run.frame).hwndActive == run.frame; }))
-                    << "after Cancel \"" << WindowTitle(modal::GuiInfo(run.frame).hwndActive)
-                    << "\" is active";
+                EXPECT_TRUE(IsWindowEnabled(run.frame)) << "the main window stayed disabled after Cancel";
+                EXPECT_EQ(active(), run.frame)
+                    << "after Cancel \"" << WindowTitle(active()) << "\" is active";
             },
             0,
             both};
