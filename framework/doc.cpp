@@ -76,7 +76,7 @@ bool CDocument::OnOpenDocument(const char* path)
 {
     const DWORD attributes = ::GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        AfxMessageBox((std::string(path) + "\n\n" + LoadResString(AFX_IDP_FILE_IS_DIRECTORY)).c_str(),
+        AfxMessageBox((BoxName(path) + "\n\n" + LoadResString(AFX_IDP_FILE_IS_DIRECTORY)).c_str(),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -86,7 +86,8 @@ bool CDocument::OnOpenDocument(const char* path)
     if (!file) {
         const DWORD error = ::GetLastError();
         AfxMessageBox(
-            (LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + path + "\n" + LastErrorText(error)).c_str(),
+            (LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC) + "\n\n" + BoxName(path) + "\n" + LastErrorText(error))
+                .c_str(),
             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

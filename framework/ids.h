@@ -50,6 +50,10 @@
 #define ID_INDICATOR_OVR 59140
 #define ID_INDICATOR_REC 59141
 
+// Dialogs and their controls
+#define AFX_IDD_PRINTING 0xF100          // the box a print job shows, with Cancel
+#define AFX_IDC_PRINTING_DOCNAME 0xF101  // the document being printed
+
 // Strings
 #define AFX_IDS_APP_TITLE 57344    // application name
 #define AFX_IDS_IDLEMESSAGE 57345  // "Ready"

@@ -1,11 +1,13 @@
 // The standard print job of a view, print preview and Print Setup.
 #include "framework/print.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "framework/ansi_code_page.h"
 #include "framework/app.h"
 #include "framework/doc.h"
 #include "framework/frame.h"
@@ -109,6 +111,170 @@ bool HasPrinter()
     return count > 0;
 }
 
+// The Printing box of a running job, with Cancel; modeless, owned by the
+// main window. The main window takes no input while the box is up, and is
+// enabled again before the box goes: a window that is destroyed hands the
+// activation to its owner only when the owner can take it, otherwise
+// Windows activates another program's window.
+class PrintingBox {
+public:
+    PrintingBox(HWND owner, const std::string& docName) : m_ownerOff(owner, false)
+    {
+        m_box = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(AFX_IDD_PRINTING), owner,
+                                     &PrintingBox::Proc, reinterpret_cast<LPARAM>(this));
+        if (!m_box)
+            return;
+        CWinApp* app = AfxGetApp();
+        if (app && !app->m_strAppName.empty())
+            ::SetWindowTextA(m_box, app->m_strAppName.c_str());
+        ::SetDlgItemTextA(m_box, AFX_IDC_PRINTING_DOCNAME, BoxName(docName).c_str());
+        CenterOver(owner);
+        ::ShowWindow(m_box, SW_SHOW);
+        ::UpdateWindow(m_box);
+    }
+    ~PrintingBox() { Close(); }
+    PrintingBox(const PrintingBox&) = delete;
+    PrintingBox& operator=(const PrintingBox&) = delete;
+
+    HWND Hwnd() const { return m_box; }
+    bool Cancelled() const { return m_cancelled; }
+    // A driver's dialog may have enabled its owner on its way out.
+    void Reapply() noexcept { m_ownerOff.Reapply(); }
+    // The owner first, then the box; once.
+    void Close() noexcept
+    {
+        m_ownerOff.Restore();
+        if (m_box)
+            ::DestroyWindow(m_box);  // clears m_box in WM_DESTROY
+        m_box = nullptr;
+    }
+
+private:
+    static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        if (message == WM_INITDIALOG) {
+            ::SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+            return TRUE;
+        }
+        auto* self = reinterpret_cast<PrintingBox*>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+        if (!self)
+            return FALSE;
+        switch (message) {
+        case WM_COMMAND:
+            // Cancel, Esc and the system menu's Close all come as IDCANCEL.
+            // The job sees it at its next step and closes the box itself.
+            if (LOWORD(wParam) == IDCANCEL) {
+                self->m_cancelled = true;
+                ::EnableWindow(::GetDlgItem(hwnd, IDCANCEL), FALSE);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_DESTROY:
+            // Also when the owner is destroyed under the job.
+            self->m_box = nullptr;
+            ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+            return FALSE;
+        default: return FALSE;
+        }
+    }
+    void CenterOver(HWND owner) const
+    {
+        RECT ro, rb;
+        if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner))
+            ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
+        else
+            ::GetWindowRect(owner, &ro);
+        ::GetWindowRect(m_box, &rb);
+        const int w = rb.right - rb.left;
+        const int h = rb.bottom - rb.top;
+        ::SetWindowPos(m_box, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
+                       ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    handles::EnableWindowGuard m_ownerOff;
+    HWND m_box = nullptr;
+    bool m_cancelled = false;
+};
+
+// The one job of this thread, as its abort procedure asks it. GDI calls the
+// procedure while it spools, the job between its steps; each call lets
+// the messages through that came meanwhile, the box's among them.
+class JobControl {
+public:
+    JobControl(HDC dc, const CLiveRef<CView>& view) : m_dc(dc), m_view(view)
+    {
+        t_current = this;
+        ::SetAbortProc(dc, &JobControl::AbortProc);
+    }
+    ~JobControl() { t_current = nullptr; }
+    JobControl(const JobControl&) = delete;
+    JobControl& operator=(const JobControl&) = delete;
+
+    static bool Running() { return t_current != nullptr; }
+    // Until StartDoc has returned the procedure lets nothing through: the
+    // driver's own dialog runs its loop there, and a job called off inside
+    // StartDoc is one that Wine's StartDoc does not survive.
+    void Started() { m_started = true; }
+    void SetBox(PrintingBox* box) { m_box = box; }
+    // Lets what came meanwhile through; false once the job is to end: the
+    // box's Cancel, the view gone, or the program asked to quit.
+    bool GoOn()
+    {
+        MSG msg;
+        while (!m_quit && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // For the loop that ends the program, once the job is over.
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                m_quit = true;
+                break;
+            }
+            HWND box = m_box ? m_box->Hwnd() : nullptr;
+            if (box && ::IsDialogMessageA(box, &msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        return !m_quit && m_view && !(m_box && m_box->Cancelled());
+    }
+    // A slow printer for the tests: the job waits that long before each
+    // page, letting messages through, unless it is ended meanwhile.
+    bool HoldForTest()
+    {
+#ifdef HOLTSCAN_CHECK_WINDOWS
+        char value[16] = "";
+        const DWORD n = ::GetEnvironmentVariableA("HOLTSCAN_PRINT_HOLD_MS", value, sizeof value);
+        const DWORD hold = n > 0 && n < sizeof value ? std::strtoul(value, nullptr, 10) : 0;
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < hold) {
+            if (!GoOn())
+                return false;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, hold - (::GetTickCount() - start), QS_ALLINPUT);
+        }
+#endif
+        return GoOn();
+    }
+
+private:
+    static BOOL CALLBACK AbortProc(HDC dc, int error) noexcept
+    {
+        (void)error;
+        JobControl* job = t_current;
+        if (!job || job->m_dc != dc || !job->m_started)
+            return TRUE;
+        return job->GoOn() ? TRUE : FALSE;
+    }
+
+    static thread_local JobControl* t_current;
+    HDC m_dc;
+    const CLiveRef<CView>& m_view;
+    PrintingBox* m_box = nullptr;
+    bool m_started = false;
+    bool m_quit = false;
+};
+
+thread_local JobControl* JobControl::t_current = nullptr;
+
 }  // namespace
 
 void CPrinterSettings::Reset()
@@ -164,7 +330,7 @@ bool PrepareNamedPrinter(CPrintInfo& info)
     if (!info.m_printerDc)
         info.m_printerDc.reset(::CreateDCA("WINSPOOL", info.m_printerName.c_str(), nullptr, nullptr));
     if (!info.m_printerDc) {
-        AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + info.m_printerName).c_str(),
+        AfxMessageBox((LoadResString(AFX_IDP_PRINT_FAILED) + "\n\n" + BoxName(info.m_printerName)).c_str(),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -264,20 +430,21 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
 void CView::OnFilePrint(UINT id)
 {
     // Printer dialogs and drivers run message loops of their own (a printer
-    // that asks for a file name shows a dialog inside StartDoc). A close that
-    // comes by message meanwhile may take the view away, so after each such
-    // step the job goes on only while the view is there.
+    // that asks for a file name shows a dialog inside StartDoc), and so does
+    // the job's abort procedure. A close that comes by message meanwhile may
+    // take the view away, so after each such step the job goes on only
+    // while the view is there.
+    //
+    // One job at a time: a print command that another program sends while
+    // a job's messages are let through is not taken.
+    if (JobControl::Running())
+        return;
     CWinApp* app = AfxGetApp();
     const CLiveRef self(this);
-    // The main window takes no input while the job runs, from StartDoc to
-    // EndDoc. Not across the print dialog: a modal dialog leaves an owner it
-    // found disabled disabled, and a disabled window cannot be activated, so
-    // when the dialog closes Windows activates another program's window.
-    std::optional<handles::EnableWindowGuard> mainWindowOff;
+    std::optional<PrintingBox> box;
     const auto gone = [&] {
-        // A driver's dialog may have enabled its owner on its way out.
-        if (mainWindowOff)
-            mainWindowOff->Reapply();
+        if (box)
+            box->Reapply();
         return !self;
     };
 
@@ -302,18 +469,31 @@ void CView::OnFilePrint(UINT id)
     doc.cbSize = sizeof doc;
     doc.lpszDocName = title.c_str();
     OnBeginPrinting(dc, &info);
-    mainWindowOff.emplace(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, false);
+    JobControl control(dc, self);
+    // The main window stays enabled across StartDoc: a driver's dialog in
+    // it would leave an owner it found disabled so, and when it closed
+    // Windows would activate another program's window.
     PrintDocument job(dc, doc);
+    control.Started();
     if (gone())
         return;
     if (!job.Started()) {
-        mainWindowOff->Restore();
         OnEndPrinting(dc, &info);
         ReportPrintFailed();
         return;
     }
+    // From here to the end of the job the main window takes no input; the
+    // Printing box does.
+    box.emplace(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, title);
+    control.SetBox(&*box);
     bool ok = true;
+    bool ended = false;  // by the box's Cancel, or a quit
     for (info.m_nCurPage = info.m_nMinPage; ok && info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
+        ended = !control.HoldForTest();
+        if (gone())
+            return;
+        if (ended)
+            break;
         info.m_rectDraw = {0, 0, ::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
         ok = ::StartPage(dc) > 0;
         if (gone())
@@ -327,15 +507,23 @@ void CView::OnFilePrint(UINT id)
         ok = ::EndPage(dc) > 0;
         if (gone())
             return;
+        ended = !control.GoOn();
+        if (gone())
+            return;
+        if (ended)
+            break;
     }
-    if (ok)
+    if (ok && !ended)
         ok = job.End();
     else
         job.Abort();
-    mainWindowOff->Restore();
+    box->Close();
+    control.SetBox(nullptr);
     if (gone())
         return;
     OnEndPrinting(dc, &info);
+    if (ended)
+        return;  // cancelled: nothing to report
     if (ok)
         ++app->m_nPrintJobsDone;
     else

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace holtscan {
@@ -19,10 +20,22 @@ class LeadByteTest {
 public:
     virtual ~LeadByteTest() = default;
     virtual bool IsLeadByte(unsigned char byte) const = 0;
+    // UTF-8's characters are a lead byte and 0x80..0xBF bytes after it,
+    // which a walk that counts or cuts characters keeps together.
+    virtual bool IsUtf8() const { return false; }
 };
 
 // The offset of the file's name in a path: just after the last '\' or '/'
 // that is a character of its own, or 0 when there is none.
 std::size_t FileTitleStart(std::string_view path, const LeadByteTest& codePage) noexcept;
+
+// Longest name a box shows whole: no one reads a longer one, and Wine's
+// conversion of a box's text fails above 32,767 characters.
+inline constexpr std::size_t kBoxTextChars = 1024;
+
+// The text itself when it has at most maxChars characters; otherwise its
+// first and last characters with "..." between them, maxChars in all, so
+// that the words around a long name still show. Cuts between characters.
+std::string ShortenMiddle(std::string_view text, std::size_t maxChars, const LeadByteTest& codePage);
 
 }  // namespace holtscan

@@ -509,6 +509,36 @@ TEST(Faults, TheRecentFileThatFailedIsRemovedWhateverMovedMeanwhile)
     EXPECT_EQ(reg::RecentFiles(), (std::vector<std::string>{third, first}));
 }
 
+// A recent file whose name no box could show whole: its failure box keeps
+// its words and both ends of the name. Above 32,767 characters the system's
+// conversion of the text fails (a heap warning would fail the run).
+TEST(Faults, AVeryLongRecentFileIsNamedShortenedInItsFailureBox)
+{
+    for (const size_t length : {32000u, 40000u}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        reg::CleanProfile profile;
+        TempFolder temp;
+        const std::string start = temp.Missing("long-");
+        const std::string end = "-end.txt";
+        const std::string name = start + std::string(length - start.size() - end.size(), 'y') + end;
+        reg::WriteRecentFiles({name});
+        Holtscan app;
+        ASSERT_TRUE(app.Launch());
+        PostMessageA(app.Frame(), WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+        HWND box = WaitForDialog(app.process().Id());
+        ASSERT_NE(box, nullptr) << "the failure is not reported";
+        const std::string text = DialogText(box);
+        EXPECT_NE(text.find("Failed to open document."), std::string::npos) << text.substr(0, 200);
+        EXPECT_NE(text.find(start + "yyy"), std::string::npos);
+        EXPECT_NE(text.find("yyy...yyy"), std::string::npos);
+        EXPECT_NE(text.find("yyy" + end), std::string::npos);
+        EXPECT_LT(text.size(), 1500u);
+        EXPECT_TRUE(DismissWithEnter(box));
+        EXPECT_EQ(app.Close(), std::optional<DWORD>(0));
+        EXPECT_TRUE(reg::RecentFiles().empty());
+    }
+}
+
 // The list is written anew at exit, its section removed first with all
 // below it, a key whose name the ANSI code page cannot hold among it.
 TEST(Faults, AKeyTheCodePageCannotNameInTheRecentFileListDoesNotHoldUpTheExit)

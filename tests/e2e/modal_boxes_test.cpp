@@ -8,6 +8,7 @@
 #include "fixtures/link_handlers.h"
 #include "framework/ids.h"
 #include "modal_states.h"
+#include "support/printers.h"
 
 namespace e2e {
 namespace {
@@ -171,6 +172,42 @@ TEST_F(ModalBoxes, EveryBoxAndDialogSurvivesEveryOutsideEvent)
          0,
          both},
         {"the Open dialog", {opened}, {older}, true, openDialog, AnswerWith(IDCANCEL), 0, both},
+        {"the Unregister box",
+         {"/Unregister"},
+         {older},
+         false,
+         [](Program& run) { return WaitForBox(run.process.Id(), nullptr, "removed"); },
+         AnswerWith(IDOK),
+         0,
+         {},
+         false,
+         true},
+        {"the Unregister failure box",
+         {"/Unregister"},
+         {older},
+         false,
+         [](Program& run) { return WaitForBox(run.process.Id(), nullptr, "ListViewExt"); },
+         AnswerWith(IDOK),
+         1,
+         {},
+         false,
+         false,
+         unregisterFails},
+    };
+    for (const State& state : states)
+        for (modal::Event event : modal::kEvents)
+            modal::RunCase(state, event);
+}
+
+// The printer dialogs come up only where there is a printer.
+TEST_F(ModalBoxes, ThePrintDialogsSurviveEveryOutsideEvent)
+{
+    if (const std::string why = printers::NoPrinterReason(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string opened = m_temp.File("opened.txt", "");
+    const std::string older = m_temp.File("older.txt", "");
+    const std::vector<std::string> both{opened, older};
+    const State states[] = {
         {"the Print dialog",
          {opened},
          {older},
@@ -193,27 +230,6 @@ TEST_F(ModalBoxes, EveryBoxAndDialogSurvivesEveryOutsideEvent)
          AnswerWith(IDCANCEL),
          0,
          both},
-        {"the Unregister box",
-         {"/Unregister"},
-         {older},
-         false,
-         [](Program& run) { return WaitForBox(run.process.Id(), nullptr, "removed"); },
-         AnswerWith(IDOK),
-         0,
-         {},
-         false,
-         true},
-        {"the Unregister failure box",
-         {"/Unregister"},
-         {older},
-         false,
-         [](Program& run) { return WaitForBox(run.process.Id(), nullptr, "ListViewExt"); },
-         AnswerWith(IDOK),
-         1,
-         {},
-         false,
-         false,
-         unregisterFails},
     };
     for (const State& state : states)
         for (modal::Event event : modal::kEvents)

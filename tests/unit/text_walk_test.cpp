@@ -1,5 +1,6 @@
-// Texts walked by characters: the file title of a path and the row rule's
-// trimming, with multibyte characters right where the walk cuts.
+// Texts walked by characters: the file title of a path, a box's long name
+// shortened in the middle and the row rule's trimming, with multibyte
+// characters right where the walk cuts.
 #include "framework/text_walk.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ public:
 class CodePageUtf8 : public LeadByteTest {
 public:
     bool IsLeadByte(unsigned char) const override { return false; }
+    bool IsUtf8() const override { return true; }
 };
 
 std::string FileTitle(const std::string& path, const LeadByteTest& codePage)
@@ -69,6 +71,43 @@ TEST(FileTitle, Utf8NamesAreCutAtTheLastSeparator)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(FileTitle(c.path, utf8), c.title);
+    }
+}
+
+TEST(ShortenMiddle, ALongTextKeepsItsEndsAndNoCharacterIsCut)
+{
+    const CodePage932 cp932;
+    const CodePageUtf8 utf8;
+    const std::string euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80", so = "\x83\x5C";
+    std::string euros, sos;
+    for (int i = 0; i < 12; ++i) {
+        euros += euro;
+        sos += so;
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        const LeadByteTest& codePage;
+        std::string shown;
+    } cases[] = {
+        {"empty", "", utf8, ""},
+        {"just at the bound", "abcdefghij", utf8, "abcdefghij"},
+        {"one over", "abcdefghijk", utf8, "abcd...ijk"},
+        // 12 characters of 3 bytes: longer in bytes than the bound, and more
+        // characters than it as well.
+        {"UTF-8 characters", euros, utf8, euro + euro + euro + euro + "..." + euro + euro + euro},
+        {"UTF-8 over the bound in bytes only", euro + euro + euro + euro, utf8, euro + euro + euro + euro},
+        {"a 4-byte character at each cut", "ab" + smile + smile + "cdefg" + smile + "hi", utf8,
+         "ab" + smile + smile + "..." + smile + "hi"},
+        {"932 pairs whose trail byte is a backslash", sos, cp932, so + so + so + so + "..." + so + so + so},
+        // In 932 a byte from 0x80 up can be a character of its own.
+        {"932 half-width katakana", "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB", cp932,
+         "\xB1\xB2\xB3\xB4...\xB9\xBA\xBB"},
+        {"a lead byte cut off at the end", "abcdefghijk\x83", cp932, "abcd...jk\x83"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShortenMiddle(c.text, 10, c.codePage), c.shown);
     }
 }
 

@@ -1,9 +1,10 @@
 // A print job whose printer asks for a file name: the driver shows its
-// dialog inside StartDoc and runs a message loop there. The main window
-// takes no input for the whole job and is enabled again however the job
-// ends; a close that arrives by message meanwhile takes frame and view
-// away, and the job touches neither afterwards (the checked classes stop
-// the program at any use of a deleted window object).
+// dialog inside StartDoc and runs a message loop there, over a main window
+// that is still enabled. From then on the Printing box is up and the main
+// window takes no input; it is enabled again however the job ends, the
+// box's Cancel among the ways. A close that arrives by message meanwhile
+// takes frame and view away, and the job touches neither afterwards (the
+// checked classes stop the program at any use of a deleted window object).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -30,9 +31,12 @@ constexpr char kFileDialogTitle[] = "Print to File";
 // What the job did, written by the view and read by the test; kept outside
 // the view, which may be gone when the test reads it.
 struct JobLog {
-    bool mainEnabledInJob = true;       // as the view's page was printed
-    bool mainEnabledInPrepare = false;  // where the print dialog runs
-    int endings = 0;                    // OnEndPrinting calls
+    bool mainEnabledInJob = true;           // as the view's page was printed
+    bool mainEnabledInPrepare = false;      // where the print dialog runs
+    int pages = 0;                          // OnPrint calls
+    bool mainEnabledAtStartDoc = false;     // as StartDoc was called
+    bool mainEnabledAfterStartDoc = false;  // as it returned, before the job went on
+    int endings = 0;                        // OnEndPrinting calls
     bool viewDeleted = false;
     bool throwInPrint = false;
 };
@@ -76,6 +80,7 @@ public:
     {
         (void)dc;
         (void)info;
+        ++g_log.pages;
         g_log.mainEnabledInJob = ::IsWindowEnabled(AfxGetApp()->m_pMainWnd->m_hWnd) != FALSE;
         if (g_log.throwInPrint)
             throw std::runtime_error("the page cannot be drawn");
@@ -100,6 +105,7 @@ bool TestView::OnCmdMsg(UINT id, CCmdUI* ui)
 // What the other thread does once the driver's dialog is up.
 enum class Answer {
     fileName,         // types a file name and presses OK
+    fileThenCancel,   // the same, then presses the Printing box's Cancel
     closeFrameFirst,  // posts a close to the main window, then cancels what is left
 };
 
@@ -124,7 +130,10 @@ public:
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
     bool SawFileDialog() const { return m_sawFileDialog; }
-    bool FrameEnabledUnderDialog() const { return m_frameEnabledUnderDialog; }
+    bool SawPrintingBox() const { return m_sawPrintingBox; }
+    bool FrameEnabledUnderBox() const { return m_frameEnabledUnderBox; }
+    // The document's name as the Printing box showed it; read after Stop.
+    const std::string& PrintingBoxName() const { return m_printingBoxName; }
     const std::vector<std::string>& Boxes() const { return m_boxes; }
 
 private:
@@ -175,6 +184,17 @@ private:
             HWND dialog = FindShownDialog();
             if (!dialog)
                 continue;
+            if (HWND name = ::GetDlgItem(dialog, AFX_IDC_PRINTING_DOCNAME)) {
+                if (!m_sawPrintingBox) {
+                    m_printingBoxName = Text(name);
+                    m_frameEnabledUnderBox = ::IsWindowEnabled(m_frame) != FALSE;
+                    m_sawPrintingBox = true;
+                }
+                if (m_answer == Answer::fileThenCancel)
+                    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                WaitForGone(dialog);
+                continue;
+            }
             if (Text(dialog) != kFileDialogTitle) {
                 m_boxes.push_back(Text(dialog));
                 ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
@@ -182,7 +202,6 @@ private:
                 continue;
             }
             m_sawFileDialog = true;
-            m_frameEnabledUnderDialog = ::IsWindowEnabled(m_frame) != FALSE;
             if (m_answer == Answer::closeFrameFirst) {
                 ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
                 WaitForGone(m_frame);
@@ -208,27 +227,87 @@ private:
     const DWORD m_uiThread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_sawFileDialog{false};
-    std::atomic<bool> m_frameEnabledUnderDialog{false};
+    std::atomic<bool> m_sawPrintingBox{false};
+    std::atomic<bool> m_frameEnabledUnderBox{false};
+    std::string m_printingBoxName;
     std::vector<std::string> m_boxes;  // read after Stop
     std::thread m_thread;
 };
 
+// The main window, while there is one.
+HWND MainWindow()
+{
+    CWnd* main = AfxGetApp()->m_pMainWnd;
+    return main ? main->m_hWnd : nullptr;
+}
+
+// Puts `replacement` in this program's import of gdi32's function `name`
+// and returns what was there, or null when the program imports no such
+// function.
+FARPROC ReplaceGdiImport(const char* name, FARPROC replacement)
+{
+    auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         dll->Name; ++dll) {
+        if (::lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "gdi32.dll") != 0 ||
+            !dll->OriginalFirstThunk)
+            continue;
+        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::string(reinterpret_cast<const char*>(byName->Name)) != name)
+                continue;
+            DWORD protection = 0;
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            const auto was = reinterpret_cast<FARPROC>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return was;
+        }
+    }
+    return nullptr;
+}
+
+// StartDoc as the job calls it, watched: whether the main window could
+// take the activation back from a driver's dialog inside it.
+using StartDocFunction = int(WINAPI*)(HDC, const DOCINFOA*);
+StartDocFunction g_realStartDoc = nullptr;
+
+int WINAPI WatchedStartDoc(HDC dc, const DOCINFOA* doc)
+{
+    g_log.mainEnabledAtStartDoc = ::IsWindowEnabled(MainWindow()) != FALSE;
+    const int result = g_realStartDoc(dc, doc);
+    g_log.mainEnabledAfterStartDoc = ::IsWindowEnabled(MainWindow()) != FALSE;
+    return result;
+}
+
 // Set when the printer below was made by this run, which removes it again.
 bool g_addedFilePrinter = false;
 
-// A printer on the port "FILE:", with the driver of the first one Wine
-// lists (the test setup gives it CUPS's PDF printer).
+// Set when there is no printer whose driver the one below could take.
+bool g_noPrinter = false;
+
+// A printer on the port "FILE:", with the driver of the first one listed
+// (the test setup gives Wine CUPS's PDF printer).
 bool AddFilePrinter()
 {
     DWORD needed = 0;
     DWORD count = 0;
     ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-    if (needed == 0)
-        return false;
     std::vector<BYTE> buffer(needed);
-    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count) ||
-        count == 0)
+    if (needed == 0 ||
+        !::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count) ||
+        count == 0) {
+        g_noPrinter = true;
         return false;
+    }
     const auto* first = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
     for (DWORD i = 0; i < count; ++i)
         if (std::string(first[i].pPrinterName) == kFilePrinter)
@@ -273,7 +352,12 @@ class PrintJob : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(AddFilePrinter()) << "no printer to take the driver of";
+        if (!AddFilePrinter() && !g_noPrinter)
+            ADD_FAILURE() << "cannot add the printer " << kFilePrinter;
+        g_realStartDoc = reinterpret_cast<StartDocFunction>(
+            ReplaceGdiImport("StartDocA", reinterpret_cast<FARPROC>(&WatchedStartDoc)));
+        if (!g_realStartDoc)
+            ADD_FAILURE() << "the test does not see the job's StartDoc";
         g_app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_APP_FRAME, RuntimeClassOf<TestDoc>(),
                                                                   RuntimeClassOf<TestFrame>(),
                                                                   RuntimeClassOf<TestView>()));
@@ -284,9 +368,13 @@ protected:
             g_app.m_pMainWnd->DestroyWindow();
         DropQuit();
         RemoveFilePrinter();
+        if (g_realStartDoc)
+            ReplaceGdiImport("StartDocA", reinterpret_cast<FARPROC>(g_realStartDoc));
     }
     void SetUp() override
     {
+        if (g_noPrinter)
+            GTEST_SKIP() << "there is no printer to take the driver of";
         g_log = {};
         if (!g_app.m_pMainWnd) {
             ASSERT_NE(g_app.GetDocTemplate()->OpenDocumentFile(nullptr, true), nullptr);
@@ -307,7 +395,7 @@ protected:
     HWND m_frame = nullptr;
 };
 
-TEST_F(PrintJob, TheMainWindowTakesNoInputUntilTheJobIsOver)
+TEST_F(PrintJob, TheMainWindowIsEnabledAcrossStartDocAndTakesNoInputWhileThePageIsPrinted)
 {
     const std::string file = TempFile("holtscan-print-job.out");
     const UINT jobsBefore = g_app.m_nPrintJobsDone;
@@ -315,11 +403,15 @@ TEST_F(PrintJob, TheMainWindowTakesNoInputUntilTheJobIsOver)
     Print();
     answerer.Stop();
     EXPECT_TRUE(answerer.SawFileDialog()) << "the printer did not ask for a file name";
-    EXPECT_FALSE(answerer.FrameEnabledUnderDialog());
-    EXPECT_FALSE(g_log.mainEnabledInJob) << "the main window took input while the page was printed";
-    // A dialog that finds its owner disabled leaves it so, and Windows then
-    // activates another program's window when the dialog closes.
+    // A dialog that finds its owner disabled leaves it so on Windows, and
+    // Windows then activates another program's window when the dialog
+    // closes. Wine's dialog enables its owner whatever it found, so the
+    // test asks StartDoc itself.
+    EXPECT_TRUE(g_log.mainEnabledAtStartDoc) << "the main window was disabled as StartDoc was called";
+    EXPECT_TRUE(g_log.mainEnabledAfterStartDoc) << "the main window was disabled inside StartDoc";
     EXPECT_TRUE(g_log.mainEnabledInPrepare) << "the main window was disabled under the print dialog";
+    EXPECT_FALSE(g_log.mainEnabledInJob) << "the main window took input while the page was printed";
+    EXPECT_EQ(g_log.pages, 1);
     EXPECT_TRUE(::IsWindowEnabled(m_frame)) << "the main window stayed disabled after the job";
     EXPECT_EQ(g_log.endings, 1);
     EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore + 1);
@@ -338,6 +430,33 @@ TEST_F(PrintJob, AThrowWhileAPageIsDrawnEnablesTheMainWindowAgain)
     EXPECT_FALSE(g_log.mainEnabledInJob);
     EXPECT_TRUE(::IsWindowEnabled(m_frame)) << "the main window stayed disabled after the throw";
     EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore);
+    ::DeleteFileA(file.c_str());
+}
+
+// The printer takes its time before the page; the Printing box is up with
+// the document's name, and its Cancel ends the job before any page.
+TEST_F(PrintJob, ThePrintingBoxsCancelEndsTheJobBeforeItsPage)
+{
+    ::SetEnvironmentVariableA("HOLTSCAN_PRINT_HOLD_MS", "20000");
+    const UINT jobsBefore = g_app.m_nPrintJobsDone;
+    const std::string file = TempFile("holtscan-print-cancel.out");
+    DialogAnswerer answerer(Answer::fileThenCancel, m_frame, file);
+    Print();
+    answerer.Stop();
+    ::SetEnvironmentVariableA("HOLTSCAN_PRINT_HOLD_MS", nullptr);
+    EXPECT_TRUE(answerer.SawFileDialog());
+    ASSERT_TRUE(answerer.SawPrintingBox()) << "no Printing box";
+    char frameTitle[256] = "";
+    ::GetWindowTextA(m_frame, frameTitle, sizeof frameTitle);
+    EXPECT_FALSE(answerer.PrintingBoxName().empty()) << "the box does not name the document";
+    EXPECT_NE(std::string(frameTitle).find(answerer.PrintingBoxName()), std::string::npos)
+        << "the box names \"" << answerer.PrintingBoxName() << "\", the frame is \"" << frameTitle << "\"";
+    EXPECT_FALSE(answerer.FrameEnabledUnderBox()) << "the main window took input under the Printing box";
+    EXPECT_EQ(g_log.pages, 0) << "the page was printed after Cancel";
+    EXPECT_EQ(g_log.endings, 1);
+    EXPECT_EQ(g_app.m_nPrintJobsDone, jobsBefore) << "a cancelled job was counted as done";
+    EXPECT_TRUE(::IsWindowEnabled(m_frame)) << "the main window stayed disabled after Cancel";
+    EXPECT_TRUE(answerer.Boxes().empty()) << "a cancelled job reported " << answerer.Boxes().front();
     ::DeleteFileA(file.c_str());
 }
 

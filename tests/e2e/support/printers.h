@@ -110,6 +110,13 @@ private:
     HANDLE(WINAPI* m_add)(LPSTR, DWORD, LPBYTE) = nullptr;
 };
 
+// Why a test that needs a printer is skipped here, or empty when there is
+// one; Windows and Wine alike may have none.
+inline std::string NoPrinterReason()
+{
+    return Spooler::Get().Printers().empty() ? "there is no printer here" : "";
+}
+
 // Every printer taken away, as on a computer that has none; they come back
 // with the default when the object goes.
 class NoPrinters {
