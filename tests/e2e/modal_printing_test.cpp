@@ -7,6 +7,7 @@
 #include "framework/ids.h"
 #include "modal_states.h"
 #include "support/printers.h"
+#include "support/session.h"
 
 namespace e2e {
 namespace {
@@ -129,6 +130,10 @@ TEST_F(ModalPrinting, AJobInItsFileDialogOrWithItsPrintingBoxSurvivesEveryOutsid
 
 TEST_F(ModalPrinting, TheNoPrinterBoxesSurviveEveryOutsideEvent)
 {
+    // Taking the printers away is only done where they are the test's own:
+    // a test ended meanwhile would leave a person's computer without them.
+    if (!UnderWine())
+        GTEST_SKIP() << "it would delete this computer's printers; it runs in a Wine prefix of its own";
     const std::string opened = m_temp.File("opened.txt", "");
     const std::string older = m_temp.File("older.txt", "");
     const std::vector<std::string> both{opened, older};
