@@ -9,6 +9,7 @@
 
 #include "framework/handles.h"
 #include "framework/whole_text.h"
+#include "winlist/own_threads.h"
 
 namespace holtscan {
 namespace {
@@ -23,6 +24,19 @@ std::vector<HWND> WindowsOfOurOtherThreads()
 {
     std::vector<HWND> windows;
     const DWORD process = ::GetCurrentProcessId();
+    if (const std::optional<std::vector<DWORD>> threads = OurOtherThreads()) {
+        for (const DWORD thread : *threads)
+            ::EnumThreadWindows(thread, AddWindow, reinterpret_cast<LPARAM>(&windows));
+        // A thread that ended without a word may have had its id given to
+        // another process's thread since.
+        std::erase_if(windows, [process](HWND hwnd) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            return owner != process;
+        });
+        std::sort(windows.begin(), windows.end());
+        return windows;
+    }
     const DWORD thread = ::GetCurrentThreadId();
     // Like CreateFile, the snapshot reports failure as INVALID_HANDLE_VALUE.
     const handles::UniqueFile threads(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
