@@ -124,13 +124,19 @@ KeptValues KeepValues(const std::wstring& path)
     return kept;
 }
 
+// Undoes only what the seeding did: the default value and the test's own
+// value go, and the values the key had come back.
 void PutValuesBack(const KeptValues& kept)
 {
-    linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, std::string(kept.path.begin(), kept.path.end()));
-    if (kept.existed) {
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CLASSES_ROOT, kept.path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        nullptr);
+    if (!kept.existed) {
+        linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, std::string(kept.path.begin(), kept.path.end()));
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, kept.path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, nullptr);
+        RegDeleteValueW(key, L"HoltscanTestOther");
         for (const auto& [name, value] : kept.values) {
             RegSetValueExW(key, name.c_str(), 0, value.first, value.second.data(),
                            static_cast<DWORD>(value.second.size()));
@@ -275,6 +281,18 @@ protected:
         return id;
     }
 
+    // Whether a test program's saved handlers are in the kit's folder.
+    bool HandlersFileThere() const
+    {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((m_kit + "\\link-handlers-saved-*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        FindClose(search);
+        return true;
+    }
+
     TempFolder m_temp;
     std::vector<KeptValues> m_prefixHandlers;
     bool m_seededHere{false};
@@ -342,6 +360,7 @@ TEST_F(KitRunner, ATestPastItsTimeOutLeavesThePersonsLinkHandlers)
     ASSERT_TRUE(StartRunner({"probe.handlers"}));
     ASSERT_NE(WaitForProbe("handlers"), 0u) << "the probe never got under way";
     EXPECT_NE(DumpHandlers(), seeded) << "the probe did not point the handlers at the recorder";
+    EXPECT_TRUE(HandlersFileThere()) << "the handlers were not saved before the test changed them";
     SetValue(kOtherHtmKey, L"DuringRun", REG_DWORD, {7, 0, 0, 0}, HKEY_CLASSES_ROOT);
     EXPECT_EQ(m_runner.WaitForExit(Duration(60000)), std::optional<DWORD>(1)) << "the probe fails";
     EXPECT_EQ(DumpHandlers(), expected) << "at the end of the run";
@@ -349,12 +368,7 @@ TEST_F(KitRunner, ATestPastItsTimeOutLeavesThePersonsLinkHandlers)
     ASSERT_TRUE(StartRunner({"--list"}));
     EXPECT_EQ(m_runner.WaitForExit(Duration(30000)), std::optional<DWORD>(0));
     EXPECT_EQ(DumpHandlers(), expected) << "after the next start";
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((m_kit + "\\link-handlers-saved-*").c_str(), &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "the saved handlers stayed after they were put back";
-    if (search != INVALID_HANDLE_VALUE) {
-        FindClose(search);
-    }
+    EXPECT_FALSE(HandlersFileThere()) << "the saved handlers stayed after they were put back";
 }
 
 // A saved file that is not whole is no reason to change anything: the

@@ -174,8 +174,11 @@ bool WriteDefaultValue(HKEY root, const SavedTree& tree)
 bool WriteTree(const SavedTree& tree, std::string& error)
 {
     const HKEY root = RootKey(tree.root);
+    // A key the test left as it was is not written: where the person may not
+    // write it (a class of the machine's), putting it back must not fail.
+    const bool same = SameContent(ReadKeyTree({tree.root, Wide(tree.key), tree.scope}), tree);
     const bool ok =
-        tree.scope == SavedScope::Tree ? WriteWholeTree(root, tree) : WriteDefaultValue(root, tree);
+        same || (tree.scope == SavedScope::Tree ? WriteWholeTree(root, tree) : WriteDefaultValue(root, tree));
     // Made by the program or the test it ran; another program's key in one keeps it.
     std::wstring above = Wide(tree.key);
     for (std::uint32_t i = 0; i < tree.missingAbove; ++i) {
