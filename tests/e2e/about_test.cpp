@@ -149,6 +149,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_lock.Owned());
+        ASSERT_TRUE(m_handlers.Saved()) << m_handlers.Error();
         // ".htm" at a class with no open command: the fallback starts nothing either.
         ASSERT_TRUE(
             linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", UniqueName("holtscan-test-nocommand")));
@@ -259,9 +260,7 @@ protected:
     }
 
     linktest::HandlerLock m_lock;
-    linktest::SavedClassKey m_htm{".htm"};
-    linktest::SavedClassKey m_http{"http\\shell\\open\\command"};
-    linktest::SavedClassKey m_https{"https\\shell\\open\\command"};
+    linktest::SavedHandlers m_handlers;
     std::string m_log;
     Holtscan m_app;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/link_handlers.h"
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/session.h"
@@ -31,12 +32,12 @@ std::string Env(const char* name)
     return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
 }
 
-void SetValue(const std::wstring& path, const std::wstring& name, DWORD type, const std::vector<BYTE>& data)
+void SetValue(const std::wstring& path, const std::wstring& name, DWORD type, const std::vector<BYTE>& data,
+              HKEY root = HKEY_CURRENT_USER)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(
-        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())),
               ERROR_SUCCESS);
     RegCloseKey(key);
@@ -76,6 +77,85 @@ void UndoAnotherProgramsWrites()
 {
     reg::DeleteValue("Software\\Kelderwick\\OtherApp", "DuringRun");
     reg::DeleteTree("Software\\Kelderwick\\Holtscan2");
+}
+
+// The web-link handlers' keys, with the keys and values around them that a
+// test must leave alone.
+const wchar_t* const kHandlerKeys[] = {L".htm", L"http", L"https"};
+constexpr wchar_t kHttpsCommand[] = L"https\\shell\\open\\command";
+constexpr wchar_t kOtherHtmKey[] = L".htm\\HoltscanTestOther";
+
+std::string DumpHandlers()
+{
+    std::string text;
+    for (const wchar_t* key : kHandlerKeys) {
+        text += reg::Dump(key, HKEY_CLASSES_ROOT);
+    }
+    return text;
+}
+
+// The values of one key of the prefix, so that the test can leave it as it found it.
+struct KeptValues {
+    std::wstring path;
+    bool existed{false};
+    std::vector<std::pair<std::wstring, std::pair<DWORD, std::vector<BYTE>>>> values;
+};
+
+KeptValues KeepValues(const std::wstring& path)
+{
+    KeptValues kept{path, false, {}};
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return kept;
+    }
+    kept.existed = true;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        BYTE data[4096];
+        DWORD size = sizeof data;
+        DWORD type = REG_NONE;
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) {
+            break;
+        }
+        kept.values.push_back({std::wstring(name, nameLength), {type, std::vector<BYTE>(data, data + size)}});
+    }
+    RegCloseKey(key);
+    return kept;
+}
+
+// Undoes only what the seeding did: the default value and the test's own
+// value go, and the values the key had come back.
+void PutValuesBack(const KeptValues& kept)
+{
+    if (!kept.existed) {
+        linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, std::string(kept.path.begin(), kept.path.end()));
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, kept.path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, nullptr);
+        RegDeleteValueW(key, L"HoltscanTestOther");
+        for (const auto& [name, value] : kept.values) {
+            RegSetValueExW(key, name.c_str(), 0, value.first, value.second.data(),
+                           static_cast<DWORD>(value.second.size()));
+        }
+        RegCloseKey(key);
+    }
+}
+
+// A person's handlers: .htm's class beside another program's value and key,
+// http's command as an expandable string with a name outside the ANSI code
+// page, and no https command at all.
+void SeedThePersonsHandlers()
+{
+    SetValue(L".htm", L"", REG_SZ, Bytes(L"PersonsBrowser.htm"), HKEY_CLASSES_ROOT);
+    SetValue(L".htm", L"HoltscanTestOther", REG_BINARY, {0x00, 0x01, 0xFF}, HKEY_CLASSES_ROOT);
+    SetValue(kOtherHtmKey, L"kept", REG_SZ, Bytes(L"yes"), HKEY_CLASSES_ROOT);
+    SetValue(L"http\\shell\\open\\command", L"", REG_EXPAND_SZ,
+             Bytes(L"\"%ProgramFiles%\\Br\x00F6wser\x4E2D\\b.exe\" -url \"%1\""), HKEY_CLASSES_ROOT);
+    linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, "https\\shell\\open\\command");
 }
 
 // Test keys left below the tests' root by any program but this one.
@@ -132,7 +212,9 @@ protected:
             "kit_runner_test.exe --gtest_filter=RunnerProbe.*\r\n"
             "probe.shipping 8 HOLTSCAN_KIT_PROBE=shipping kit_runner_test.exe "
             "--gtest_filter=RunnerProbe.*\r\n"
-            "probe.long 300 HOLTSCAN_KIT_PROBE=shipping kit_runner_test.exe --gtest_filter=RunnerProbe.*\r\n";
+            "probe.long 300 HOLTSCAN_KIT_PROBE=shipping kit_runner_test.exe --gtest_filter=RunnerProbe.*\r\n"
+            "probe.handlers 8 HOLTSCAN_KIT_PROBE=handlers kit_runner_test.exe "
+            "--gtest_filter=RunnerProbe.*\r\n";
         HANDLE file = CreateFileA((m_kit + "\\tests.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -157,6 +239,21 @@ protected:
         if (m_seededHere) {
             reg::DeleteTreeW(kVendor);
         }
+        if (!m_prefixHandlers.empty()) {
+            linktest::DeleteKeyTree(HKEY_CLASSES_ROOT, ".htm\\HoltscanTestOther");
+            for (const KeptValues& kept : m_prefixHandlers) {
+                PutValuesBack(kept);
+            }
+        }
+    }
+
+    // The handlers as a person has them; the prefix's own come back at the end.
+    void SeedHandlers()
+    {
+        for (const wchar_t* path : {L".htm", L"http\\shell\\open\\command", kHttpsCommand}) {
+            m_prefixHandlers.push_back(KeepValues(path));
+        }
+        SeedThePersonsHandlers();
     }
 
     bool StartRunner(const std::vector<std::string>& args)
@@ -184,7 +281,20 @@ protected:
         return id;
     }
 
+    // Whether a test program's saved handlers are in the kit's folder.
+    bool HandlersFileThere() const
+    {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((m_kit + "\\link-handlers-saved-*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        FindClose(search);
+        return true;
+    }
+
     TempFolder m_temp;
+    std::vector<KeptValues> m_prefixHandlers;
     bool m_seededHere{false};
     std::string m_kit;
     std::string m_seeded;
@@ -234,13 +344,41 @@ TEST_F(KitRunner, TheRunnerEndedFromOutsideIsPutRightByItsNextStart)
     EXPECT_EQ(TestKeysOfOthers(), std::vector<std::string>{}) << "the probe's own key stayed";
 }
 
+TEST_F(KitRunner, ATestPastItsTimeOutLeavesThePersonsLinkHandlers)
+{
+    SeedHandlers();
+    const std::string seeded = DumpHandlers();
+    // Another program's write while the test runs stays.
+    SetValue(kOtherHtmKey, L"DuringRun", REG_DWORD, {7, 0, 0, 0}, HKEY_CLASSES_ROOT);
+    const std::string expected = DumpHandlers();
+    HKEY other = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, kOtherHtmKey, 0, KEY_SET_VALUE, &other), ERROR_SUCCESS);
+    RegDeleteValueW(other, L"DuringRun");
+    RegCloseKey(other);
+    ASSERT_EQ(DumpHandlers(), seeded);
+
+    ASSERT_TRUE(StartRunner({"probe.handlers"}));
+    ASSERT_NE(WaitForProbe("handlers"), 0u) << "the probe never got under way";
+    EXPECT_NE(DumpHandlers(), seeded) << "the probe did not point the handlers at the recorder";
+    EXPECT_TRUE(HandlersFileThere()) << "the handlers were not saved before the test changed them";
+    SetValue(kOtherHtmKey, L"DuringRun", REG_DWORD, {7, 0, 0, 0}, HKEY_CLASSES_ROOT);
+    EXPECT_EQ(m_runner.WaitForExit(Duration(60000)), std::optional<DWORD>(1)) << "the probe fails";
+    EXPECT_EQ(DumpHandlers(), expected) << "at the end of the run";
+
+    ASSERT_TRUE(StartRunner({"--list"}));
+    EXPECT_EQ(m_runner.WaitForExit(Duration(30000)), std::optional<DWORD>(0));
+    EXPECT_EQ(DumpHandlers(), expected) << "after the next start";
+    EXPECT_FALSE(HandlersFileThere()) << "the saved handlers stayed after they were put back";
+}
+
 // A saved file that is not whole is no reason to change anything: the
 // runner keeps it and the settings as they are, says why and runs nothing.
 TEST_F(KitRunner, ASavedFileCutShortIsKeptAndNothingRuns)
 {
     const std::string saved = m_kit + "\\" + kSavedFile;
     const std::string cut =
-        "Holtscan settings saved by the test kit, version 1\r\ntree \"\" yes yes\r\nkey \"\"\r\n";
+        "Holtscan settings saved by the test kit, version 2\r\ntree current-user tree \"\" yes 0\r\nkey "
+        "\"\"\r\n";
     HANDLE file =
         CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -261,7 +399,18 @@ TEST_F(KitRunner, ASavedFileCutShortIsKeptAndNothingRuns)
 // says it is under way and hangs until it is ended.
 void Probe(const std::string& mode)
 {
-    if (mode == "shipping") {
+    if (mode == "handlers") {
+        // As the About box's test does: the handlers at the recorder.
+        static linktest::HandlerLock lock;
+        static linktest::SavedHandlers saved;
+        ASSERT_TRUE(saved.Saved()) << saved.Error();
+        std::string command(1, '"');
+        command += BinPath("command_recorder.exe") + "\" \"%1\"";
+        ASSERT_TRUE(
+            linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", UniqueName("holtscan-test-nocommand")));
+        ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", command));
+        ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, "https\\shell\\open\\command", command));
+    } else if (mode == "shipping") {
         // Where a test finds the program it starts.
         EXPECT_EQ(BinPath("Holtscan.exe"), BinDir() + "\\Holtscan.exe");
         reg::WriteDword(kShippingLayout, reg::WidthName(0), 999);

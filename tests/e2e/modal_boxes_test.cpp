@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_lock.Owned());
+        ASSERT_TRUE(m_handlers.Saved()) << m_handlers.Error();
         // The link opens nothing: its failure box is one of the states.
         const std::string missing = "\"C:\\holtscan-test\\missing.exe\" \"%1\"";
         ASSERT_TRUE(linktest::SetDefaultValue(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", missing));
@@ -67,8 +68,7 @@ protected:
     }
 
     linktest::HandlerLock m_lock;
-    linktest::SavedClassKey m_http{"http\\shell\\open\\command"};
-    linktest::SavedClassKey m_https{"https\\shell\\open\\command"};
+    linktest::SavedHandlers m_handlers;
     TempFolder m_temp;
 };
 

@@ -1,4 +1,4 @@
-// Saving the program's key to a file and putting it back.
+// Saving a person's keys to a file and putting them back.
 #include "tests/kit/person_settings.h"
 
 #include <windows.h>
@@ -28,14 +28,51 @@ std::wstring ParentKey(const std::wstring& key)
     return slash == std::wstring::npos ? std::wstring() : key.substr(0, slash);
 }
 
-bool KeyExists(const std::wstring& key)
+HKEY RootKey(SavedRoot root)
+{
+    return root == SavedRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER;
+}
+
+bool KeyExists(HKEY root, const std::wstring& key)
 {
     HKEY opened = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
         return false;
     }
     ::RegCloseKey(opened);
     return true;
+}
+
+// RegDeleteKey removes a key that still holds values: asked first.
+void DeleteKeyIfEmpty(HKEY root, const std::wstring& path)
+{
+    HKEY key = nullptr;
+    if (path.empty() || ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD subKeys = 1;
+    DWORD values = 1;
+    const bool read = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                                         nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    ::RegCloseKey(key);
+    if (read && subKeys == 0 && values == 0) {
+        ::RegDeleteKeyW(root, path.c_str());
+    }
+}
+
+void ReadDefaultValue(HKEY key, SavedTree& tree)
+{
+    SavedKey saved;
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<BYTE> data(size);
+        if (::RegQueryValueExW(key, nullptr, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
+            data.resize(size);
+            saved.values.push_back({u"", type, {data.begin(), data.end()}});
+        }
+    }
+    tree.keys.push_back(std::move(saved));
 }
 
 void ReadBelow(HKEY key, const std::wstring& path, SavedTree& tree)
@@ -79,17 +116,17 @@ void ReadBelow(HKEY key, const std::wstring& path, SavedTree& tree)
     }
 }
 
-bool WriteTree(const SavedTree& tree, std::string& error)
+bool WriteWholeTree(HKEY root, const SavedTree& tree)
 {
     const std::wstring top = Wide(tree.key);
-    DeleteKeyTree(HKEY_CURRENT_USER, top);
+    DeleteKeyTree(root, top);
     bool ok = true;
     if (tree.existed) {
         for (const SavedKey& saved : tree.keys) {
             const std::wstring path = saved.path.empty() ? top : top + L"\\" + Wide(saved.path);
             HKEY key = nullptr;
-            if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                  nullptr) != ERROR_SUCCESS) {
+            if (::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+                ERROR_SUCCESS) {
                 ok = false;
                 continue;
             }
@@ -101,13 +138,52 @@ bool WriteTree(const SavedTree& tree, std::string& error)
             ::RegCloseKey(key);
         }
     }
-    if (!tree.parentExisted) {
-        // Made by the program it ran; another program's key in it keeps it.
-        const std::wstring parent = ParentKey(top);
-        const int n = ::WideCharToMultiByte(CP_ACP, 0, parent.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string narrow(static_cast<size_t>(n > 0 ? n : 1), '\0');
-        ::WideCharToMultiByte(CP_ACP, 0, parent.c_str(), -1, narrow.data(), n, nullptr, nullptr);
-        DeleteKeyIfEmpty(narrow.c_str());
+    return ok;
+}
+
+// Only the default value: what else the key holds is other programs'.
+bool WriteDefaultValue(HKEY root, const SavedTree& tree)
+{
+    const std::wstring top = Wide(tree.key);
+    if (!tree.existed) {
+        DeleteKeyTree(root, top);
+        return !KeyExists(root, top);
+    }
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(root, top.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const SavedValue* saved = nullptr;
+    for (const SavedKey& k : tree.keys) {
+        for (const SavedValue& v : k.values) {
+            saved = k.path.empty() && v.name.empty() ? &v : saved;
+        }
+    }
+    LONG result = ERROR_SUCCESS;
+    if (saved) {
+        result = ::RegSetValueExW(key, nullptr, 0, saved->type, saved->data.data(),
+                                  static_cast<DWORD>(saved->data.size()));
+    } else if (result = ::RegDeleteValueW(key, nullptr); result == ERROR_FILE_NOT_FOUND) {
+        result = ERROR_SUCCESS;
+    }
+    ::RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+bool WriteTree(const SavedTree& tree, std::string& error)
+{
+    const HKEY root = RootKey(tree.root);
+    // A key the test left as it was is not written: where the person may not
+    // write it (a class of the machine's), putting it back must not fail.
+    const bool same = SameContent(ReadKeyTree({tree.root, Wide(tree.key), tree.scope}), tree);
+    const bool ok =
+        same || (tree.scope == SavedScope::Tree ? WriteWholeTree(root, tree) : WriteDefaultValue(root, tree));
+    // Made by the program or the test it ran; another program's key in one keeps it.
+    std::wstring above = Wide(tree.key);
+    for (std::uint32_t i = 0; i < tree.missingAbove; ++i) {
+        above = ParentKey(above);
+        DeleteKeyIfEmpty(root, above);
     }
     if (!ok) {
         error = "the registry refused a key or a value";
@@ -152,32 +228,58 @@ std::string ReadWholeFile(const std::string& path)
 
 }  // namespace
 
-SavedTree ReadKeyTree(const std::wstring& key)
+SavedTree ReadKeyTree(const KeyToKeep& key)
 {
+    const HKEY root = RootKey(key.root);
     SavedTree tree;
-    tree.key = Units(key);
-    tree.parentExisted = KeyExists(ParentKey(key));
+    tree.key = Units(key.key);
+    tree.root = key.root;
+    tree.scope = key.scope;
+    for (std::wstring above = ParentKey(key.key); !above.empty() && !KeyExists(root, above);
+         above = ParentKey(above)) {
+        ++tree.missingAbove;
+    }
     HKEY opened = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(root, key.key.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS) {
         tree.existed = true;
-        ReadBelow(opened, L"", tree);
+        if (key.scope == SavedScope::Tree) {
+            ReadBelow(opened, L"", tree);
+        } else {
+            ReadDefaultValue(opened, tree);
+        }
         ::RegCloseKey(opened);
     }
     return tree;
 }
 
-bool KeepAside(const std::string& file, std::string& error)
+SavedTree ReadKeyTree(const std::wstring& key)
+{
+    return ReadKeyTree({SavedRoot::CurrentUser, key, SavedScope::Tree});
+}
+
+bool SaveKeys(const std::string& file, const std::vector<KeyToKeep>& keys, std::string& error)
 {
     if (PutBack(file, error) == PutBackResult::Failed) {
-        error = "the settings an earlier run saved in " + file + " could not be put back: " + error;
+        error = "what an earlier run saved in " + file + " could not be put back: " + error;
         return false;
     }
-    const SavedTree tree = ReadKeyTree(kShippingProfileKey);
-    SavedTree readBack;
-    if (!WriteWholeFile(file, FormatSavedTree(tree)) || !ParseSavedTree(ReadWholeFile(file), readBack) ||
-        !(readBack == tree)) {
-        error = "cannot save the settings to " + file + ", error " + std::to_string(::GetLastError());
+    std::vector<SavedTree> trees;
+    for (const KeyToKeep& key : keys) {
+        trees.push_back(ReadKeyTree(key));
+    }
+    std::vector<SavedTree> readBack;
+    if (!WriteWholeFile(file, FormatSavedTrees(trees)) || !ParseSavedTrees(ReadWholeFile(file), readBack) ||
+        !(readBack == trees)) {
+        error = "cannot save the keys to " + file + ", error " + std::to_string(::GetLastError());
         ::DeleteFileA(file.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool KeepAside(const std::string& file, std::string& error)
+{
+    if (!SaveKeys(file, {{SavedRoot::CurrentUser, kShippingProfileKey, SavedScope::Tree}}, error)) {
         return false;
     }
     DeleteKeyTree(HKEY_CURRENT_USER, kShippingProfileKey);
@@ -189,17 +291,23 @@ PutBackResult PutBack(const std::string& file, std::string& error)
     if (!FileExists(file)) {
         return PutBackResult::NothingSaved;
     }
-    SavedTree saved;
-    if (!ParseSavedTree(ReadWholeFile(file), saved)) {
+    std::vector<SavedTree> saved;
+    if (!ParseSavedTrees(ReadWholeFile(file), saved)) {
         error = "the file cannot be read or is not whole";
         return PutBackResult::Failed;
     }
-    if (!WriteTree(saved, error)) {
+    bool written = true;
+    for (const SavedTree& tree : saved) {
+        written = WriteTree(tree, error) && written;
+    }
+    if (!written) {
         return PutBackResult::Failed;
     }
-    if (!SameContent(ReadKeyTree(Wide(saved.key)), saved)) {
-        error = "they read back otherwise than the file has them";
-        return PutBackResult::Failed;
+    for (const SavedTree& tree : saved) {
+        if (!SameContent(ReadKeyTree({tree.root, Wide(tree.key), tree.scope}), tree)) {
+            error = "they read back otherwise than the file has them";
+            return PutBackResult::Failed;
+        }
     }
     if (!::DeleteFileA(file.c_str())) {
         error = "the file cannot be deleted, error " + std::to_string(::GetLastError());

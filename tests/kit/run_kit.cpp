@@ -10,10 +10,11 @@
 // failed.
 //
 // A test that runs the shipping program saves the person's Holtscan settings
-// to a file here first and puts them back at its end; each test program
-// keeps its profile in a key of its own. Whatever a test or a run that was
-// cut off left of either, the runner puts right after each test and, first
-// of all, as it starts.
+// to a file here first and puts them back at its end, and so does a test
+// that points the person's web-link handlers at the command recorder; each
+// test program keeps its profile in a key of its own. Whatever a test or a
+// run that was cut off left of these, the runner puts right after each test
+// and, first of all, as it starts.
 #include <windows.h>
 
 #include <cstdio>
@@ -76,17 +77,53 @@ bool StartedFromExplorer()
     return n > 0 && n < sizeof line && (std::strstr(line, "/c") || std::strstr(line, "/C"));
 }
 
+// A file of the person's keys that a test saved, and what became of it.
+struct SavedFile {
+    std::string path;
+    const char* what;
+    kit::PutBackResult result;
+    std::string error;
+};
+
+// The link handlers saved by test programs that are no longer running.
+std::vector<std::string> LeftHandlerFiles(const std::string& top)
+{
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA((top + "\\" + kit::kSavedHandlersStem + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return files;
+    }
+    do {
+        const std::string name = found.cFileName;
+        const size_t stem = std::strlen(kit::kSavedHandlersStem);
+        if (name.size() > stem + 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
+            !kit::TestRootOwnerRuns(name.substr(stem, name.size() - stem - 4))) {
+            files.push_back(top + "\\" + name);
+        }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return files;
+}
+
 // Puts back what a test that was ended left of the person's settings and
-// removes the test keys of programs that are gone. False, with the reason,
-// when the saved settings could not be put back; the file then stays.
-bool PutRight(const std::string& savedFile, std::string& error)
+// link handlers, and removes the test keys of programs that are gone. Each
+// saved file with what came of it; one that could not be put back stays.
+std::vector<SavedFile> PutRight(const std::string& top)
 {
     kit::RemoveLeftTestRoots();
-    return kit::PutBack(savedFile, error) != kit::PutBackResult::Failed;
+    std::vector<SavedFile> files{{top + "\\" + kit::kSavedSettingsFile, "Holtscan settings", {}, {}}};
+    for (const std::string& path : LeftHandlerFiles(top)) {
+        files.push_back({path, "web-link handlers", {}, {}});
+    }
+    for (SavedFile& file : files) {
+        file.result = kit::PutBack(file.path, file.error);
+    }
+    return files;
 }
 
 kit::Outcome RunOne(const kit::ListedTest& test, const std::string& bin, const std::string& logs,
-                    const std::string& savedFile, bool showOutput)
+                    const std::string& top, bool showOutput)
 {
     TestEnvironment environment(test.environment);
     const std::string log = logs + "\\" + test.name + ".log";
@@ -114,10 +151,12 @@ kit::Outcome RunOne(const kit::ListedTest& test, const std::string& bin, const s
         outcome.detail += (outcome.detail.empty() ? "" : "; ") + std::string("left ") +
                           std::to_string(run.leftRunning) + " program(s) running, ended";
     }
-    if (std::string error; !PutRight(savedFile, error)) {
-        outcome.verdict = kit::Verdict::Failed;
-        outcome.detail += (outcome.detail.empty() ? "" : "; ") +
-                          std::string("your Holtscan settings are not back: ") + error;
+    for (const SavedFile& file : PutRight(top)) {
+        if (file.result == kit::PutBackResult::Failed) {
+            outcome.verdict = kit::Verdict::Failed;
+            outcome.detail += (outcome.detail.empty() ? "" : "; ") + std::string("your ") + file.what +
+                              " are not back: " + file.error;
+        }
     }
     if (outcome.verdict == kit::Verdict::Failed) {
         outcome.detail += "; output in logs\\" + test.name + ".log";
@@ -135,20 +174,22 @@ int main(int argc, char** argv)
     const std::string bin = kit::OwnFolder();
     const std::string top = kit::ParentOf(bin);
     // Before anything else: a run that was cut off may have left the
-    // person's settings in the file.
-    const std::string savedFile = top + "\\" + kit::kSavedSettingsFile;
-    const bool hadSaved = ::GetFileAttributesA(savedFile.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (std::string error; !PutRight(savedFile, error)) {
-        std::fprintf(stderr,
-                     "Your Holtscan settings, which a run that was cut off saved in %s, could not be put "
-                     "back: %s.\nNothing is run until they are; the file stays.\n",
-                     savedFile.c_str(), error.c_str());
-        return 2;
+    // person's settings or link handlers in a file.
+    bool failed = false;
+    for (const SavedFile& file : PutRight(top)) {
+        if (file.result == kit::PutBackResult::Failed) {
+            std::fprintf(stderr,
+                         "Your %s, which a run that was cut off saved in %s, could not be put back: %s.\n"
+                         "Nothing is run until they are; the file stays.\n",
+                         file.what, file.path.c_str(), file.error.c_str());
+            failed = true;
+        } else if (file.result == kit::PutBackResult::PutBack) {
+            std::fprintf(stderr, "Put back your %s, which a run that was cut off had saved in %s.\n",
+                         file.what, file.path.c_str());
+        }
     }
-    if (hadSaved) {
-        std::fprintf(stderr,
-                     "Put back your Holtscan settings, which a run that was cut off had saved in %s.\n",
-                     savedFile.c_str());
+    if (failed) {
+        return 2;
     }
     const std::string listPath = top + "\\tests.txt";
     std::vector<kit::ListedTest> tests;
@@ -223,7 +264,7 @@ int main(int argc, char** argv)
     }
     const size_t width = std::to_string(picked.size()).size();
     for (size_t i = 0; i < picked.size(); ++i) {
-        const kit::Outcome outcome = RunOne(*picked[i], bin, logs, savedFile, picked.size() == 1);
+        const kit::Outcome outcome = RunOne(*picked[i], bin, logs, top, picked.size() == 1);
         totals.Add(outcome);
         std::printf("[%*u/%u] %s %s%s\n", static_cast<int>(width), static_cast<unsigned>(i + 1),
                     static_cast<unsigned>(picked.size()), VerdictWord(outcome.verdict),

@@ -8,7 +8,7 @@ namespace kit {
 
 namespace {
 
-constexpr std::string_view kHeader = "Holtscan settings saved by the test kit, version 1";
+constexpr std::string_view kHeader = "Holtscan settings saved by the test kit, version 2";
 constexpr std::string_view kEnd = "end";
 
 std::string Hex(const std::uint8_t* bytes, size_t size)
@@ -103,6 +103,50 @@ bool ReadFlag(std::string_view word, bool& flag)
     return true;
 }
 
+bool ReadNumber(std::string_view word, std::uint32_t& number)
+{
+    const std::string text(word);
+    char* end = nullptr;
+    const unsigned long read = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || read > 0xFFFFFFFFu) {
+        return false;
+    }
+    number = static_cast<std::uint32_t>(read);
+    return true;
+}
+
+const char* RootWord(SavedRoot root)
+{
+    return root == SavedRoot::ClassesRoot ? "classes-root" : "current-user";
+}
+
+const char* ScopeWord(SavedScope scope)
+{
+    return scope == SavedScope::DefaultValue ? "default-value" : "tree";
+}
+
+bool ReadRoot(std::string_view word, SavedRoot& root)
+{
+    for (const SavedRoot r : {SavedRoot::CurrentUser, SavedRoot::ClassesRoot}) {
+        if (word == RootWord(r)) {
+            root = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadScope(std::string_view word, SavedScope& scope)
+{
+    for (const SavedScope s : {SavedScope::Tree, SavedScope::DefaultValue}) {
+        if (word == ScopeWord(s)) {
+            scope = s;
+            return true;
+        }
+    }
+    return false;
+}
+
 SavedTree Sorted(SavedTree tree)
 {
     for (SavedKey& key : tree.keys) {
@@ -116,27 +160,35 @@ SavedTree Sorted(SavedTree tree)
 
 }  // namespace
 
-std::string FormatSavedTree(const SavedTree& tree)
+std::string FormatSavedTrees(const std::vector<SavedTree>& trees)
 {
     std::string text(kHeader);
-    text += "\r\ntree " + HexName(tree.key) + (tree.existed ? " yes" : " no") +
-            (tree.parentExisted ? " yes" : " no") + "\r\n";
-    for (const SavedKey& key : tree.keys) {
-        text += "key " + HexName(key.path) + "\r\n";
-        for (const SavedValue& value : key.values) {
-            text += "value " + HexName(value.name) + " " + std::to_string(value.type) + " " +
-                    Hex(value.data.data(), value.data.size()) + "\r\n";
+    text += "\r\n";
+    for (const SavedTree& tree : trees) {
+        text += std::string("tree ") + RootWord(tree.root) + " " + ScopeWord(tree.scope) + " " +
+                HexName(tree.key) + (tree.existed ? " yes " : " no ") + std::to_string(tree.missingAbove) +
+                "\r\n";
+        for (const SavedKey& key : tree.keys) {
+            text += "key " + HexName(key.path) + "\r\n";
+            for (const SavedValue& value : key.values) {
+                text += "value " + HexName(value.name) + " " + std::to_string(value.type) + " " +
+                        Hex(value.data.data(), value.data.size()) + "\r\n";
+            }
         }
     }
     text += std::string(kEnd) + "\r\n";
     return text;
 }
 
-bool ParseSavedTree(std::string_view text, SavedTree& tree)
+std::string FormatSavedTree(const SavedTree& tree)
 {
-    tree = {};
+    return FormatSavedTrees({tree});
+}
+
+bool ParseSavedTrees(std::string_view text, std::vector<SavedTree>& trees)
+{
+    trees.clear();
     bool header = false;
-    bool sawTree = false;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         if (end == std::string_view::npos) {
@@ -156,31 +208,29 @@ bool ParseSavedTree(std::string_view text, SavedTree& tree)
         }
         const std::vector<std::string_view> words = Words(line);
         if (words[0] == kEnd && words.size() == 1) {
-            return sawTree && text.empty();
+            return !trees.empty() && text.empty();
         }
-        if (words[0] == "tree" && words.size() == 4 && !sawTree) {
-            if (!ReadName(words[1], tree.key) || !ReadFlag(words[2], tree.existed) ||
-                !ReadFlag(words[3], tree.parentExisted)) {
+        if (words[0] == "tree" && words.size() == 6) {
+            SavedTree tree;
+            if (!ReadRoot(words[1], tree.root) || !ReadScope(words[2], tree.scope) ||
+                !ReadName(words[3], tree.key) || !ReadFlag(words[4], tree.existed) ||
+                !ReadNumber(words[5], tree.missingAbove)) {
                 return false;
             }
-            sawTree = true;
-        } else if (words[0] == "key" && words.size() == 2 && sawTree) {
+            trees.push_back(std::move(tree));
+        } else if (words[0] == "key" && words.size() == 2 && !trees.empty()) {
             SavedKey key;
             if (!ReadName(words[1], key.path)) {
                 return false;
             }
-            tree.keys.push_back(std::move(key));
-        } else if (words[0] == "value" && words.size() == 4 && !tree.keys.empty()) {
+            trees.back().keys.push_back(std::move(key));
+        } else if (words[0] == "value" && words.size() == 4 && !trees.empty() && !trees.back().keys.empty()) {
             SavedValue value;
-            const std::string type(words[2]);
-            char* typeEnd = nullptr;
-            const unsigned long number = std::strtoul(type.c_str(), &typeEnd, 10);
-            if (!ReadName(words[1], value.name) || type.empty() || *typeEnd != '\0' || number > 0xFFFFFFFFu ||
+            if (!ReadName(words[1], value.name) || !ReadNumber(words[2], value.type) ||
                 !ReadHex(words[3], value.data)) {
                 return false;
             }
-            value.type = static_cast<std::uint32_t>(number);
-            tree.keys.back().values.push_back(std::move(value));
+            trees.back().keys.back().values.push_back(std::move(value));
         } else {
             return false;
         }
@@ -188,9 +238,21 @@ bool ParseSavedTree(std::string_view text, SavedTree& tree)
     return false;
 }
 
+bool ParseSavedTree(std::string_view text, SavedTree& tree)
+{
+    std::vector<SavedTree> trees;
+    if (!ParseSavedTrees(text, trees) || trees.size() != 1) {
+        tree = {};
+        return false;
+    }
+    tree = std::move(trees[0]);
+    return true;
+}
+
 bool SameContent(const SavedTree& a, const SavedTree& b)
 {
-    return a.existed == b.existed && Sorted(a).keys == Sorted(b).keys;
+    return a.key == b.key && a.root == b.root && a.scope == b.scope && a.existed == b.existed &&
+           Sorted(a).keys == Sorted(b).keys;
 }
 
 }  // namespace kit

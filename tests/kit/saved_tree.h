@@ -1,6 +1,7 @@
-// A registry key with everything below it as text, for the file a test run
+// Registry keys with everything below them as text, for the files a test run
 // keeps a person's settings in while it must let the shipping program use
-// them: platform-free, so it is tested natively.
+// them, or while it points the person's web-link handlers elsewhere:
+// platform-free, so it is tested natively.
 #pragma once
 
 #include <cstdint>
@@ -23,23 +24,33 @@ struct SavedKey {
     bool operator==(const SavedKey&) const = default;
 };
 
+enum class SavedRoot { CurrentUser, ClassesRoot };
+
+// The key with everything below it, or its default value alone, which
+// leaves the rest of a key that other programs share as it is.
+enum class SavedScope { Tree, DefaultValue };
+
 struct SavedTree {
-    std::u16string key;  // below HKEY_CURRENT_USER
+    std::u16string key;  // below the root
     bool existed{false};
-    // Whether the key's parent was there; if not, it goes again once empty.
-    bool parentExisted{false};
+    // How many of the keys above it were not there; they go again once empty.
+    std::uint32_t missingAbove{0};
     std::vector<SavedKey> keys;  // parents before their children
+    SavedRoot root{SavedRoot::CurrentUser};
+    SavedScope scope{SavedScope::Tree};
     bool operator==(const SavedTree&) const = default;
 };
 
 // Names and bytes in hexadecimal, so that every name, type and byte comes
 // back as it was; the last line says the file is whole.
+std::string FormatSavedTrees(const std::vector<SavedTree>& trees);
 std::string FormatSavedTree(const SavedTree& tree);
 
 // False for a file that is cut short or not one of ours.
+bool ParseSavedTrees(std::string_view text, std::vector<SavedTree>& trees);
 bool ParseSavedTree(std::string_view text, SavedTree& tree);
 
-// The same keys and values, in whatever order the registry lists them.
+// The same key, keys and values, in whatever order the registry lists them.
 bool SameContent(const SavedTree& a, const SavedTree& b);
 
 }  // namespace kit

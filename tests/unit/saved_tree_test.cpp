@@ -1,4 +1,5 @@
-// The file the test kit keeps a person's Holtscan settings in.
+// The files the test kit keeps a person's Holtscan settings and web-link
+// handlers in.
 #include "tests/kit/saved_tree.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ SavedTree Sample()
     SavedTree tree;
     tree.key = u"Software\\Kelderwick\\Holtscan";
     tree.existed = true;
-    tree.parentExisted = true;
     tree.keys = {
         {u"", {{u"", 1, {'x', 0, 0, 0}}}},
         {u"ListViewExt", {{u"0_width", 4, {0x7B, 0, 0, 0}}, {u"blob", 3, {0x00, 0xFF, 0x0A, 0x0D}}}},
@@ -23,14 +23,40 @@ SavedTree Sample()
     return tree;
 }
 
+// Handlers: a class's default value alone, one with none, and a command
+// whose keys were not there, three of them.
+std::vector<SavedTree> Handlers()
+{
+    return {
+        {u".htm",
+         true,
+         0,
+         {{u"", {{u"", 1, {'h', 0, 0, 0}}}}},
+         SavedRoot::ClassesRoot,
+         SavedScope::DefaultValue},
+        {u"http\\shell\\open\\command",
+         true,
+         0,
+         {{u"", {}}},
+         SavedRoot::ClassesRoot,
+         SavedScope::DefaultValue},
+        {u"https\\shell\\open\\command", false, 3, {}, SavedRoot::ClassesRoot, SavedScope::DefaultValue},
+    };
+}
+
 TEST(SavedTree, ComesBackWithEveryNameTypeAndByte)
 {
-    const SavedTree absent{u"Software\\Kelderwick\\Holtscan", false, false, {}};
+    const SavedTree absent{u"Software\\Kelderwick\\Holtscan", false, 1, {}};
     for (const SavedTree& tree : {Sample(), absent}) {
         SavedTree read;
         ASSERT_TRUE(ParseSavedTree(FormatSavedTree(tree), read));
         EXPECT_EQ(read, tree);
     }
+    std::vector<SavedTree> read;
+    ASSERT_TRUE(ParseSavedTrees(FormatSavedTrees(Handlers()), read));
+    EXPECT_EQ(read, Handlers());
+    SavedTree one;
+    EXPECT_FALSE(ParseSavedTree(FormatSavedTrees(Handlers()), one)) << "three keys where one is asked for";
 }
 
 TEST(SavedTree, RefusesAFileThatIsNotWhole)
@@ -51,6 +77,13 @@ TEST(SavedTree, RefusesAFileThatIsNotWhole)
         {"a type that is no number", whole.substr(0, whole.find("value ")) + "value \"\" four 00\r\nend\r\n"},
         {"a value before any key", whole.substr(0, whole.find("key ")) + valueLine},
         {"an empty line", whole.substr(0, whole.find("key ")) + "\r\n" + whole.substr(whole.find("key "))},
+        {"no key at all", whole.substr(0, whole.find("tree ")) + "end\r\n"},
+        {"an unknown root",
+         whole.substr(0, whole.find("tree ")) + "tree local-machine tree \"\" yes 0\r\nend\r\n"},
+        {"an unknown scope",
+         whole.substr(0, whole.find("tree ")) + "tree current-user some \"\" yes 0\r\nend\r\n"},
+        {"a count of missing keys that is no number",
+         whole.substr(0, whole.find("tree ")) + "tree current-user tree \"\" yes -1\r\nend\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +106,9 @@ TEST(SavedTree, ReadsTheSameInAnyOrderTheRegistryListsIt)
     EXPECT_FALSE(SameContent(changed, Sample()));
     changed = Sample();
     changed.keys.pop_back();
+    EXPECT_FALSE(SameContent(changed, Sample()));
+    changed = Sample();
+    changed.root = SavedRoot::ClassesRoot;
     EXPECT_FALSE(SameContent(changed, Sample()));
 }
 

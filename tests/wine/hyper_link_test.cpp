@@ -414,7 +414,8 @@ TEST_F(HyperLink, FailureShowsTheErrorAndLeavesTheState)
     ASSERT_TRUE(lock.Owned());
     // ".htm" points at a class with no open command, so that the fallback has
     // nothing to start either (a computer's own browser least of all).
-    linktest::SavedClassKey savedHtm{".htm"};
+    linktest::SavedHandlers saved;
+    ASSERT_TRUE(saved.Saved()) << saved.Error();
     ASSERT_TRUE(
         linktest::SetDefaultValue(HKEY_CLASSES_ROOT, ".htm", e2e::UniqueName("holtscan-test-nocommand")));
     auto link = MakeLink("unhandled", HLO_DEFAULT, linktest::kUnhandledTarget);

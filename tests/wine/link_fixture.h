@@ -1,7 +1,7 @@
 // The fixture of the link opener's Win32 tests: each test owns the link
 // handlers while it runs, points ".htm" at a class of its own, and reads
-// what the command recorder was started with; what the prefix had is put
-// back afterwards.
+// what the command recorder was started with; the handlers the prefix had
+// are put back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_lock.Owned());
+        ASSERT_TRUE(m_handlers.Saved()) << m_handlers.Error();
         m_log = e2e::TempPath() + e2e::UniqueName("holtscan-recorder") + ".log";
         ::SetEnvironmentVariableA(kRecorderLogVariable, m_log.c_str());
     }
@@ -58,7 +59,7 @@ protected:
     }
 
     HandlerLock m_lock;
-    SavedClassKey m_savedHtm{".htm"};
+    SavedHandlers m_handlers;
     std::string m_log;
     const std::string m_class;
 };

@@ -76,7 +76,7 @@ TEST_F(LinkOpener, ShellFailureIsReportedWhenNoFallbackCanBeBuilt)
         DeleteKeyTree(HKEY_CLASSES_ROOT, m_class);
         if (c.htm) {
             RegisterHtm(*c.htm);
-        } else if (m_savedHtm.Existed()) {
+        } else if (m_handlers.Existed(".htm")) {
             ADD_FAILURE() << "the prefix has a .htm class of its own, which this test must not remove";
             continue;
         } else {

@@ -273,10 +273,10 @@ void DumpBelow(HKEY parent, const std::wstring& name, const std::wstring& path,
 
 }  // namespace
 
-std::string Dump(const std::wstring& key)
+std::string Dump(const std::wstring& key, HKEY root)
 {
     std::vector<std::string> lines;
-    DumpBelow(HKEY_CURRENT_USER, key, key, lines);
+    DumpBelow(root, key, key, lines);
     std::sort(lines.begin(), lines.end());
     std::string text;
     for (const std::string& line : lines) {

@@ -46,7 +46,7 @@ bool KeyExistsW(const std::wstring& key);
 
 // Every key and value below the key, one sorted line each with the value's
 // type and bytes: two trees read the same only when all of it is the same.
-std::string Dump(const std::wstring& key);
+std::string Dump(const std::wstring& key, HKEY root = HKEY_CURRENT_USER);
 
 // "0_width", "3_order": the stored layout's value names for a column.
 std::string WidthName(int column);
