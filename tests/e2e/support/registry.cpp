@@ -37,15 +37,11 @@ private:
     HKEY m_key{nullptr};
 };
 
-// Wide names throughout: a key whose name the ANSI code page cannot hold
-// comes back from the ANSI calls as '?'s, which open nothing.
-void DeleteBelow(HKEY parent, const std::wstring& name)
+// The names of key's subkeys, listed once before any is changed. Wide
+// names throughout: a key whose name the ANSI code page cannot hold comes
+// back from the ANSI calls as '?'s, which open nothing.
+std::vector<std::wstring> ChildNames(HKEY key)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    // Listed first and each tried once, so that a key that stays cannot keep the walk going.
     std::vector<std::wstring> children;
     for (DWORD i = 0;; ++i) {
         wchar_t child[256];
@@ -55,6 +51,17 @@ void DeleteBelow(HKEY parent, const std::wstring& name)
         }
         children.emplace_back(child, length);
     }
+    return children;
+}
+
+void DeleteBelow(HKEY parent, const std::wstring& name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    // Listed first and each tried once, so that a key that stays cannot keep the walk going.
+    const std::vector<std::wstring> children = ChildNames(key);
     for (const std::wstring& child : children) {
         DeleteBelow(key, child);
     }
@@ -256,15 +263,7 @@ void DumpBelow(HKEY parent, const std::wstring& name, const std::wstring& path,
         }
         lines.push_back(line);
     }
-    std::vector<std::wstring> children;
-    for (DWORD i = 0;; ++i) {
-        wchar_t child[256];
-        DWORD length = 256;
-        if (RegEnumKeyExW(key, i, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-            break;
-        }
-        children.emplace_back(child, length);
-    }
+    const std::vector<std::wstring> children = ChildNames(key);
     for (const std::wstring& child : children) {
         DumpBelow(key, child, path + L"\\" + child, lines);
     }
