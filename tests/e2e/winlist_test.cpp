@@ -307,7 +307,17 @@ TEST_F(WindowList, ColumnLayoutArrangedByHandIsStoredAtExitAndRestored)
         const RECT titleNow = lv::HeaderItemScreenRect(list, 0);
         const int titleWidth = lv::ColumnWidths(list)[0];
         DragMouse({titleNow.right - 1, CenterOf(titleNow).y}, {titleNow.right + 39, CenterOf(titleNow).y});
-        ASSERT_TRUE(WaitUntil([&] { return lv::ColumnWidths(list)[0] > titleWidth; }));
+        // The header takes the drag's moves one by one: the width is read
+        // once the last has been taken, when it no longer changes.
+        int lastWidth = -1;
+        ASSERT_TRUE(WaitUntil([&] {
+            const int now = lv::ColumnWidths(list)[0];
+            const bool settled = now > titleWidth && now == lastWidth;
+            lastWidth = now;
+            if (!settled)
+                Pause(Duration{100});
+            return settled;
+        }));
         // And one width set the way another program would.
         lv::SetColumnWidth(list, 3, 61);
 
