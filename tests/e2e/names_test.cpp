@@ -87,20 +87,9 @@ bool WaitForCaptionW(HWND frame, const std::wstring& caption)
 // The first column of every row, as UTF-16 from the list's own process.
 std::vector<std::wstring> TitlesW(HWND list)
 {
-    constexpr size_t kTextOffset = 256;
-    constexpr int kCapacity = 1024;
-    RemoteMemory memory(list, kTextOffset + (kCapacity + 1) * sizeof(wchar_t));
     std::vector<std::wstring> titles;
-    for (int row = 0; row < lv::RowCount(list); ++row) {
-        LVITEMW item{};
-        item.pszText = static_cast<wchar_t*>(memory.Address(kTextOffset));
-        item.cchTextMax = kCapacity;
-        memory.WriteValue(item);
-        const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.AsLParam());
-        std::wstring text(static_cast<size_t>(length), L'\0');
-        memory.ReadBytes(text.data(), text.size() * sizeof(wchar_t), kTextOffset);
-        titles.push_back(text);
-    }
+    for (int row = 0; row < lv::RowCount(list); ++row)
+        titles.push_back(lv::TitleCellW(list, row));
     return titles;
 }
 

@@ -30,23 +30,6 @@ namespace {
 
 namespace otw = own_thread_window;
 
-// The first cell of the row, as UTF-16 from the list's own process: the
-// program's texts are UTF-8, this test's are not.
-std::wstring TitleCellW(HWND list, int row)
-{
-    constexpr size_t kTextOffset = 256;
-    constexpr int kCapacity = 1024;
-    RemoteMemory memory(list, kTextOffset + (kCapacity + 1) * sizeof(wchar_t));
-    LVITEMW item{};
-    item.pszText = static_cast<wchar_t*>(memory.Address(kTextOffset));
-    item.cchTextMax = kCapacity;
-    memory.WriteValue(item);
-    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.AsLParam());
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    memory.ReadBytes(text.data(), text.size() * sizeof(wchar_t), kTextOffset);
-    return text;
-}
-
 // Loads the module into the program the way a debugger or an outside tool
 // does: LoadLibraryA run by a thread made in it. kernel32 lies at the same
 // address in every process of a session.
@@ -102,7 +85,7 @@ protected:
     std::wstring ListedTitle()
     {
         const int row = lv::RowOfWindow(m_app.List(), m_window);
-        return row < 0 ? L"(no row)" : TitleCellW(m_app.List(), row);
+        return row < 0 ? L"(no row)" : lv::TitleCellW(m_app.List(), row);
     }
 
     reg::CleanProfile m_profile;

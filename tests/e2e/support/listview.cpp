@@ -323,4 +323,19 @@ RECT RowScreenRect(HWND list, int row)
     return ToScreen(list, memory.ReadValue<RECT>());
 }
 
+std::wstring TitleCellW(HWND list, int row)
+{
+    constexpr size_t kTextOffset = 256;
+    constexpr int kCapacity = 1024;
+    RemoteMemory memory(list, kTextOffset + (kCapacity + 1) * sizeof(wchar_t));
+    LVITEMW item{};
+    item.pszText = static_cast<wchar_t*>(memory.Address(kTextOffset));
+    item.cchTextMax = kCapacity;
+    memory.WriteValue(item);
+    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.AsLParam());
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    memory.ReadBytes(text.data(), text.size() * sizeof(wchar_t), kTextOffset);
+    return text;
+}
+
 }  // namespace e2e::lv

@@ -57,4 +57,8 @@ RECT HeaderItemScreenRect(HWND list, int column);
 // A row's rectangle in screen coordinates.
 RECT RowScreenRect(HWND list, int row);
 
+// A row's first cell as UTF-16, read in the list's own process: the
+// program's texts may be UTF-8 where the test's code page is not.
+std::wstring TitleCellW(HWND list, int row);
+
 }  // namespace e2e::lv
