@@ -215,9 +215,7 @@ bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
     // and border) follow from its style alone.
     (void)borders;
     m_dwStyle = style & CBRS_ALL;
-    DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
-    if (m_dwStyle & CBRS_TOOLTIPS)
-        windowStyle |= TBSTYLE_TOOLTIPS;
+    const DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, parent->m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
         return false;
@@ -225,9 +223,10 @@ bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
     // Commands, tooltips and hot-item changes go to the frame wherever the
     // bar sits: in the frame, a dock bar or a floating window.
     SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(parent->m_hWnd));
-    // Tips also while the bar floats in a window that is never active.
-    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)))
-        ::SetWindowLongA(tips, GWL_STYLE, ::GetWindowLongA(tips, GWL_STYLE) | TTS_ALWAYSTIP);
+    // The tips are made when the mouse first comes to the bar: a tooltip
+    // window is a window of its own, and most of what the bar costs to
+    // make at start-up.
+    m_bTipsToMake = (m_dwStyle & CBRS_TOOLTIPS) != 0;
     m_pDockSite = parent;
     parent->AddControlBar(this);
     return true;
@@ -451,8 +450,39 @@ LRESULT CToolBar::OnPaint(HDC given)
     return r;
 }
 
+void CToolBar::MakeTips()
+{
+    m_bTipsToMake = false;
+    // Owned by the frame, as the bar's own tips would be: a floating
+    // window comes and goes with the bar in it, the frame stays. Tips also
+    // while the bar floats in a window that is never active.
+    HWND owner = m_pDockSite ? m_pDockSite->m_hWnd : ::GetAncestor(m_hWnd, GA_ROOT);
+    HWND tips = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    if (!tips)
+        return;
+    SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips));
+    // Buttons added before the bar had its tips are no tools of them, so
+    // they are added again, each as it is. They stand where they stood
+    // and look as they looked: what was painted stays.
+    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+    std::vector<TBBUTTON> buttons(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&buttons[i]));
+    const bool paintDue = ::GetUpdateRect(m_hWnd, nullptr, FALSE) != FALSE;
+    for (int i = count; i-- > 0;)
+        SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(i));
+    if (count > 0)
+        SendMessage(TB_ADDBUTTONSA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data()));
+    if (!paintDue)
+        ::ValidateRect(m_hWnd, nullptr);
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_bTipsToMake && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        MakeTips();
     switch (message) {
     case WM_NCCALCSIZE: OnNcCalcSize(*reinterpret_cast<RECT*>(lParam)); return 0;
     case WM_PAINT: return OnPaint(reinterpret_cast<HDC>(wParam));

@@ -132,12 +132,15 @@ private:
     void OnNcPaint();
     // The images are mapped to the button colours again.
     void OnSysColorChange();
+    // The tooltip control, and the buttons made its tools.
+    void MakeTips();
 
     // Freed after the window: the bar draws from it while it lives.
     handles::UniqueBitmap m_hbmImageWell;
     UINT m_nIDBitmap = 0;  // the resource the images come from
     int m_nImages = 0;
     std::vector<UINT> m_ids;
+    bool m_bTipsToMake = false;  // CBRS_TOOLTIPS, and the mouse not yet over the bar
 };
 
 class CStatusBar : public CControlBar {

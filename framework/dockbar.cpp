@@ -150,7 +150,7 @@ void CDockBar::LayoutBars()
             y = fromFar ? client.bottom - at - s.cy : at;
         else
             x = fromFar ? client.right - at - s.cx : at;
-        ::SetWindowPos(bar->m_hWnd, nullptr, x, y, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceChild(bar->m_hWnd, x, y, s.cx, s.cy);
         at += horz ? s.cy : s.cx;
     }
 }

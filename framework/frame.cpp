@@ -67,6 +67,23 @@ HWND WindowTakingInput(HWND frame)
     return window;
 }
 
+// Whether the window is active already with none but its own popups over
+// it: bringing it to the top then changes nothing anyone sees, and the
+// frame's first show has just made it so.
+bool IsActiveOnTop(HWND window)
+{
+    if (::GetActiveWindow() != window)
+        return false;
+    for (HWND above = ::GetWindow(window, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
+        HWND owner = ::GetWindow(above, GW_OWNER);
+        while (owner && owner != window)
+            owner = ::GetWindow(owner, GW_OWNER);
+        if (!owner)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
@@ -383,16 +400,16 @@ void CFrameWnd::RecalcLayout()
         const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
         const SIZE size = bar->CalcFixedLayout(true, horizontal);
         if (align & CBRS_ALIGN_BOTTOM) {
-            bar->MoveWindow(rc.left, rc.bottom - size.cy, rc.right - rc.left, size.cy);
+            PlaceChild(bar->m_hWnd, rc.left, rc.bottom - size.cy, rc.right - rc.left, size.cy);
             rc.bottom -= size.cy;
         } else if (align & CBRS_ALIGN_LEFT) {
-            bar->MoveWindow(rc.left, rc.top, size.cx, rc.bottom - rc.top);
+            PlaceChild(bar->m_hWnd, rc.left, rc.top, size.cx, rc.bottom - rc.top);
             rc.left += size.cx;
         } else if (align & CBRS_ALIGN_RIGHT) {
-            bar->MoveWindow(rc.right - size.cx, rc.top, size.cx, rc.bottom - rc.top);
+            PlaceChild(bar->m_hWnd, rc.right - size.cx, rc.top, size.cx, rc.bottom - rc.top);
             rc.right -= size.cx;
         } else {
-            bar->MoveWindow(rc.left, rc.top, rc.right - rc.left, size.cy);
+            PlaceChild(bar->m_hWnd, rc.left, rc.top, rc.right - rc.left, size.cy);
             rc.top += size.cy;
         }
     }
@@ -405,27 +422,26 @@ void CFrameWnd::RecalcLayout()
         const LONG height = std::max(0L, rc.bottom - rc.top);
         switch (dock->m_dwStyle & CBRS_ALIGN_ANY) {
         case CBRS_ALIGN_TOP:
-            dock->MoveWindow(rc.left, rc.top, width, size.cy);
+            PlaceChild(dock->m_hWnd, rc.left, rc.top, width, size.cy);
             rc.top += size.cy;
             break;
         case CBRS_ALIGN_BOTTOM:
-            dock->MoveWindow(rc.left, rc.bottom - size.cy, width, size.cy);
+            PlaceChild(dock->m_hWnd, rc.left, rc.bottom - size.cy, width, size.cy);
             rc.bottom -= size.cy;
             break;
         case CBRS_ALIGN_LEFT:
-            dock->MoveWindow(rc.left, rc.top, size.cx, height);
+            PlaceChild(dock->m_hWnd, rc.left, rc.top, size.cx, height);
             rc.left += size.cx;
             break;
         default:
-            dock->MoveWindow(rc.right - size.cx, rc.top, size.cx, height);
+            PlaceChild(dock->m_hWnd, rc.right - size.cx, rc.top, size.cx, height);
             rc.right -= size.cx;
             break;
         }
         dock->LayoutBars();
     }
     if (HWND pane = GetDlgItem(AFX_IDW_PANE_FIRST))
-        ::MoveWindow(pane, rc.left, rc.top, std::max(0L, rc.right - rc.left),
-                     std::max(0L, rc.bottom - rc.top), TRUE);
+        PlaceChild(pane, rc.left, rc.top, std::max(0L, rc.right - rc.left), std::max(0L, rc.bottom - rc.top));
 }
 
 void CFrameWnd::SetMessageText(const std::string& text)
@@ -493,8 +509,11 @@ void CFrameWnd::ActivateFrame(int cmdShow)
     }
     if (cmdShow != -1)
         ShowWindow(cmdShow);
-    if (cmdShow != SW_HIDE)
-        ::BringWindowToTop(WindowTakingInput(m_hWnd));
+    if (cmdShow != SW_HIDE) {
+        const HWND window = WindowTakingInput(m_hWnd);
+        if (!IsActiveOnTop(window))
+            ::BringWindowToTop(window);
+    }
 }
 
 void CFrameWnd::OnBarCheck(UINT id)

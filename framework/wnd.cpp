@@ -528,6 +528,18 @@ bool LoadResString(UINT id, std::string& out)
     return true;
 }
 
+void PlaceChild(HWND child, int x, int y, int cx, int cy)
+{
+    RECT now;
+    if (::GetWindowRect(child, &now)) {
+        // Into the parent's client coordinates, mirrored ones included.
+        ::MapWindowPoints(HWND_DESKTOP, ::GetParent(child), reinterpret_cast<POINT*>(&now), 2);
+        if (now.left == x && now.top == y && now.right - now.left == cx && now.bottom - now.top == cy)
+            return;
+    }
+    ::SetWindowPos(child, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::string LoadResString(UINT id)
 {
     std::string s;

@@ -176,6 +176,11 @@ void AfxDeleteLater(CCmdTarget* object);
 // The message currently being handled on this thread.
 const MSG& AfxGetCurrentMessage();
 
+// Moves and sizes a child window to that place in its parent's client
+// area, unless it is there already: a layout made again with nothing
+// changed then costs no window moves.
+void PlaceChild(HWND child, int x, int y, int cx, int cy);
+
 // A string resource of the program's module; empty when missing.
 std::string LoadResString(UINT id);
 // Loads a string resource; false when it is missing.

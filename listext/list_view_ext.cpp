@@ -18,6 +18,28 @@ bool CListViewExt::PreCreateWindow(CREATESTRUCTA& cs)
 
 void CListViewExt::OnInitialUpdate()
 {
+    // Before the frame is first shown, nothing of the list is on the
+    // screen, and each column and row it takes would have it lay out its
+    // header and scroll bars anew. Its drawing is held back over the whole
+    // first update instead, and given back once: the layout is made then,
+    // and the first show paints it all.
+    struct HeldOffScreen {
+        HWND list;
+        const bool held = !::IsWindowVisible(list) && (::GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE);
+        explicit HeldOffScreen(HWND wnd) : list(wnd)
+        {
+            if (held)
+                ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        }
+        ~HeldOffScreen()
+        {
+            if (held)
+                ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        }
+        HeldOffScreen(const HeldOffScreen&) = delete;
+        HeldOffScreen& operator=(const HeldOffScreen&) = delete;
+    };
+    const HeldOffScreen hold(m_hWnd);
     RunInitialUpdate();
 }
 

@@ -155,7 +155,9 @@ void CHoltscanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         return;
     // A shown list redraws its scroll bars at once for every row added, so
     // the rows are built with drawing held back and painted once at the end.
-    if ((GetStyle() & WS_VISIBLE) == 0) {
+    // A list not on the screen (before the frame's first show, or with its
+    // drawing held already) has nothing to paint.
+    if (!::IsWindowVisible(m_hWnd)) {
         FillRows(windows);
         return;
     }
