@@ -162,9 +162,22 @@ LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return 0;
     case WM_SIZE: LayoutBars(); return 0;
+    case WM_NCPAINT:
+        if (HasNoFrame())
+            return 0;  // nothing to paint, and the default would ask for a window DC
+        break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+bool CDockBar::HasNoFrame() const
+{
+    RECT window;
+    RECT client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    return window.right - window.left == client.right && window.bottom - window.top == client.bottom;
 }
 
 // --- floating window -----------------------------------------------------------

@@ -36,6 +36,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Window and client area are the same: no border or scroll bar.
+    bool HasNoFrame() const;
+
     std::vector<CControlBar*> m_arrBars;
 };
 
