@@ -519,6 +519,56 @@ TEST_F(Frame, RefreshButtonShowsItsTooltipAndPromptThenReady)
 
 // --- Keys --------------------------------------------------------------------------------
 
+TEST_F(Frame, ToolbarTipsAreMadeWhenTheMouseFirstComesAndLeaveTheBarAsItWas)
+{
+    HWND toolbar = Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const DWORD pid = m_app.process().Id();
+    const auto tooltips = [pid] {
+        size_t count = 0;
+        for (HWND top : TopLevelWindowsOf(pid))
+            count += ClassName(top) == kTooltipClass ? 1 : 0;
+        return count;
+    };
+    const auto itemRects = [toolbar] {
+        std::vector<RECT> rects;
+        for (int i = 0; i < tb::ButtonCount(toolbar); ++i)
+            rects.push_back(tb::ButtonScreenRect(toolbar, i));
+        return rects;
+    };
+    const auto sameRects = [](const std::vector<RECT>& a, const std::vector<RECT>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameRect);
+    };
+    // Until the mouse has been over the bar, it has no tooltip window.
+    EXPECT_EQ(tooltips(), 0u);
+    const std::vector<RECT> before = itemRects();
+    const Capture painted = CaptureWindow(toolbar);
+    ASSERT_FALSE(painted.Empty());
+
+    // Over the separator after Refresh: on the bar, over no button.
+    MoveMouseTo(CenterOf(tb::ButtonScreenRect(toolbar, 1)));
+    EXPECT_TRUE(WaitUntil([&] { return tooltips() == 1; })) << tooltips() << " tooltip windows";
+    // The buttons were made its tools again: each where it was, as it was.
+    EXPECT_TRUE(sameRects(itemRects(), before));
+    EXPECT_EQ(Commands(toolbar), kToolbarCommands);
+    EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(toolbar).pixels == painted.pixels; }));
+    SaveScreenshot("tips-made", m_app.Frame());
+
+    // The last button's tip, far from where the first one's is.
+    const int last = tb::ButtonCount(toolbar) - 1;
+    const POINT about = CenterOf(tb::ButtonScreenRect(toolbar, last));
+    MoveMouseTo({about.x - 2, about.y - 2});
+    MoveMouseTo(about);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        tip = VisibleTooltip(pid);
+        return tip && TipText(tip) == "About";
+    })) << (tip ? TipText(tip) : "no tooltip");
+    MoveMouseTo(QuietPoint());
+    EXPECT_TRUE(WaitUntil([&] { return VisibleTooltip(pid) == nullptr; }));
+    EXPECT_EQ(tooltips(), 1u);
+}
+
 TEST_F(Frame, F5WithTheFocusInTheListRefills)
 {
     const std::string title = "Frame test " + UniqueName("late");
@@ -798,6 +848,15 @@ TEST_F(Frame, ToolbarDocksAtTheLeftInOneColumnAndAtTheTopAgainAfterARestart)
     MoveMouseTo(refresh);
     EXPECT_TRUE(WaitUntil([&] { return Status() == "Refresh the windows list"; })) << Status();
     SaveScreenshot("docked-left", m_app.Frame());
+    // And the tip of the last button, now at the bottom of the column.
+    const POINT about = CenterOf(tb::ButtonScreenRect(toolbar, tb::ButtonCount(toolbar) - 1));
+    MoveMouseTo({about.x - 2, about.y - 2});
+    MoveMouseTo(about);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        tip = VisibleTooltip(m_app.process().Id());
+        return tip && TipText(tip) == "About";
+    })) << (tip ? TipText(tip) : "no tooltip");
     MoveMouseTo(QuietPoint());
 
     // Hidden and shown, it comes back at the left.
