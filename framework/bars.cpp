@@ -215,7 +215,8 @@ bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, RECT bo
     // and border) follow from its style alone.
     (void)borders;
     m_dwStyle = style & CBRS_ALL;
-    const DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
+    const DWORD windowStyle =
+        (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, parent->m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
         return false;
@@ -457,9 +458,9 @@ void CToolBar::MakeTips()
     // window comes and goes with the bar in it, the frame stays. Tips also
     // while the bar floats in a window that is never active.
     HWND owner = m_pDockSite ? m_pDockSite->m_hWnd : ::GetAncestor(m_hWnd, GA_ROOT);
-    HWND tips = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
-                                  ::GetModuleHandleA(nullptr), nullptr);
+    HWND tips =
+        ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!tips)
         return;
     SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips));
