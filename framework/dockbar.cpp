@@ -61,16 +61,23 @@ POINT ClampInto(POINT offset, SIZE size)
 
 // --- dock bar ------------------------------------------------------------------
 
-bool CDockBar::Create(CFrameWnd* frame, DWORD align, UINT id)
+void CDockBar::DefineSite(CFrameWnd* frame, DWORD align, UINT id)
 {
-    if (!RegisterWindowClass(kDockBarClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
-        return false;
     m_dwStyle = align & CBRS_ALIGN_ANY;
     m_pDockSite = frame;
-    if (!CWnd::CreateEx(0, kDockBarClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                        0, 0, 0, 0, frame->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
+    m_nSiteId = id;
+}
+
+bool CDockBar::Create()
+{
+    if (m_hWnd)
+        return true;
+    if (!m_pDockSite ||
+        !RegisterWindowClass(kDockBarClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
-    return true;
+    return CWnd::CreateEx(0, kDockBarClass, nullptr,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                          m_pDockSite->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_nSiteId)));
 }
 
 void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect)
@@ -400,6 +407,8 @@ void CDockContext::StartDrag(POINT screen)
 {
     if (!m_pDockSite || !m_pBar->m_hWnd)
         return;
+    // Every site the bar may be dropped on is there to be found.
+    m_pDockSite->MakeDockSites();
     m_ptStart = screen;
     m_sizeHorz = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
     m_sizeVert = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);

@@ -19,8 +19,12 @@ public:
     static const CRuntimeClass kRuntimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
-    // A strip along the side that align names (one CBRS_ALIGN_ bit).
-    bool Create(CFrameWnd* frame, DWORD align, UINT id);
+    // The site along the side that align names (one CBRS_ALIGN_ bit), with
+    // its id; its window is made by Create, when a bar first needs it.
+    void DefineSite(CFrameWnd* frame, DWORD align, UINT id);
+    UINT SiteId() const { return m_nSiteId; }
+    // The strip's window, once.
+    bool Create();
 
     // Puts the bar in this dock bar; a screen rectangle picks its row (the
     // outermost row without one).
@@ -38,6 +42,8 @@ public:
 private:
     // Window and client area are the same: no border or scroll bar.
     bool HasNoFrame() const;
+
+    UINT m_nSiteId = 0;
 
     std::vector<CControlBar*> m_arrBars;
 };

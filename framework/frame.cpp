@@ -210,9 +210,19 @@ CControlBar* CFrameWnd::GetControlBar(UINT id) const
 CDockBar* CFrameWnd::GetDockBar(UINT id) const
 {
     for (const auto& dock : m_dockBars)
-        if (dock->m_hWnd && static_cast<UINT>(dock->GetDlgCtrlID()) == id)
+        if (dock->SiteId() == id)
             return dock.get();
     return nullptr;
+}
+
+void CFrameWnd::MakeDockSites()
+{
+    bool made = false;
+    for (const auto& dock : m_dockBars)
+        if (!dock->m_hWnd)
+            made = dock->Create() || made;
+    if (made)
+        RecalcLayout();
 }
 
 void CFrameWnd::EnableDocking(DWORD dockStyle)
@@ -231,17 +241,14 @@ void CFrameWnd::EnableDocking(DWORD dockStyle)
         if (!(dockStyle & site.side) || GetDockBar(site.id))
             continue;
         auto dock = std::make_unique<CDockBar>();
-        if (!dock->Create(this, site.side, site.id)) {
-            AfxDeleteLater(dock.release());
-            continue;
-        }
+        dock->DefineSite(this, site.side, site.id);
         AddControlBar(dock.get());
         m_dockBars.push_back(std::move(dock));
     }
     // Keep the layout order whatever order the sides were enabled in.
     const auto rank = [](const std::unique_ptr<CDockBar>& dock) {
         for (size_t i = 0; i < std::size(kSites); ++i)
-            if (static_cast<UINT>(dock->GetDlgCtrlID()) == kSites[i].id)
+            if (dock->SiteId() == kSites[i].id)
                 return i;
         return std::size(kSites);
     };
@@ -274,6 +281,11 @@ void CFrameWnd::DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* 
     }
     if (!dockBar)
         return;
+    if (!dockBar->Create())
+        return;
+    // A rectangle is placed among the bars where they stand.
+    if (rect)
+        LayOutWhatIsHeld();
     bar->m_pDockSite = this;
     AddControlBar(bar);
     const bool wasFloating = bar->IsFloating();
@@ -378,10 +390,47 @@ CDockBar* CFrameWnd::CanDock(const RECT& horz, const RECT& vert, DWORD dockStyle
     return nullptr;
 }
 
+int CFrameWnd::OnCreateLaidOutOnce(CREATESTRUCTA* cs)
+{
+    // The view, each bar and each dock site made in WM_CREATE would lay the
+    // frame out anew, moving the view each time; nothing of the frame shows
+    // yet, so it is laid out once, when all of them are there.
+    struct Hold {
+        CFrameWnd& frame;
+        explicit Hold(CFrameWnd& f) : frame(f) { frame.m_bLayoutHeld = true; }
+        ~Hold() { frame.m_bLayoutHeld = false; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+    int result = 0;
+    {
+        const Hold hold(*this);
+        result = OnCreate(cs);
+    }
+    if (result != -1)
+        LayOutWhatIsHeld();
+    return result;
+}
+
+void CFrameWnd::LayOutWhatIsHeld()
+{
+    if (!m_bLayoutDue)
+        return;
+    m_bLayoutDue = false;
+    const bool held = m_bLayoutHeld;
+    m_bLayoutHeld = false;
+    RecalcLayout();
+    m_bLayoutHeld = held;
+}
+
 void CFrameWnd::RecalcLayout()
 {
     if (!m_hWnd)
         return;
+    if (m_bLayoutHeld) {
+        m_bLayoutDue = true;
+        return;
+    }
     RECT rc;
     GetClientRect(&rc);
     // Bars in the frame itself: those that cannot dock (the status bar)
@@ -744,7 +793,7 @@ bool CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: return OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam));
+    case WM_CREATE: return OnCreateLaidOutOnce(reinterpret_cast<CREATESTRUCTA*>(lParam));
     case WM_SIZE: OnSize(static_cast<UINT>(wParam)); return 0;
     case WM_SETFOCUS: return OnSetFocus();
     case WM_CLOSE: OnClose(); return 0;

@@ -47,8 +47,13 @@ public:
     // top and bottom ones across the whole width, the left and right ones
     // between them.
     virtual void RecalcLayout();
-    // Dock sites at the sides named (CBRS_ALIGN_ bits), made once.
+    // Dock sites at the sides named (CBRS_ALIGN_ bits), defined once. A
+    // site's window is made when a bar first docks there, or when a drag
+    // begins for all of them: an empty site is a window nobody sees, and
+    // three of them were a tenth of what start-up did beyond a bare list.
     void EnableDocking(DWORD dockStyle);
+    // The windows of all sites, laid out.
+    void MakeDockSites();
     // Docks the bar in the dock bar with that id; id 0 takes the one on the
     // bar's own side. A screen rectangle picks the row within the site.
     void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
@@ -132,4 +137,12 @@ protected:
     std::vector<std::unique_ptr<CDockBar>> m_dockBars;
     bool m_bInMenu = false;
     UINT m_nFlyById = 0;  // toolbar button under the mouse, or 0
+
+private:
+    // WM_CREATE, with the layout made once at its end.
+    int OnCreateLaidOutOnce(CREATESTRUCTA* cs);
+    // The layout asked for while the frame makes its view and bars.
+    void LayOutWhatIsHeld();
+    bool m_bLayoutHeld = false;
+    bool m_bLayoutDue = false;
 };
