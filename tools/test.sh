@@ -7,7 +7,7 @@
 # build keeps (build/cross/kit) as they would on Windows, and one test runs
 # a part of it through run-tests.cmd under Wine's cmd.
 #
-#   HOLTSCAN_TEST_JOBS=N   Wine tests at a time (default: two thirds of the cores, at least 2)
+#   HOLTSCAN_TEST_JOBS=N   Wine tests at a time (default: half the cores, at least 2)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,12 +36,13 @@ ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
 wait "$template" || exit 1
 wait "$template64" || exit 1
 
-# The longest tests start first. A Wine test mostly waits for windows: on
-# 15 cores, 7 at a time left half the processor idle and took 112-157 s,
-# 10 at a time a third idle and 74-77 s. So two thirds of the cores, and a
-# 2-core machine runs two.
+# The longest tests start first. A Wine test mostly waits for windows, but
+# its timing assertions need a machine that is not loaded: on 15 cores, 10
+# at a time took 74-77 s against 112-157 s for 7, and on a slow hour failed
+# two of them, where 7 passed. So half the cores, and a 2-core machine
+# runs two.
 cores=$(nproc)
-jobs=${HOLTSCAN_TEST_JOBS:-$((cores * 2 / 3 > 2 ? cores * 2 / 3 : 2))}
+jobs=${HOLTSCAN_TEST_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
 echo "test: Win32 and end-to-end tests under Wine, $jobs at a time"
 ctest --test-dir build/cross --output-on-failure -j "$jobs" || status=1
 bash tools/wine-sweep.sh "$wine_dir/runs"
