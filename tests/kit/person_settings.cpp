@@ -43,23 +43,6 @@ bool KeyExists(HKEY root, const std::wstring& key)
     return true;
 }
 
-// RegDeleteKey removes a key that still holds values: asked first.
-void DeleteKeyIfEmpty(HKEY root, const std::wstring& path)
-{
-    HKEY key = nullptr;
-    if (path.empty() || ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    DWORD subKeys = 1;
-    DWORD values = 1;
-    const bool read = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
-                                         nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    ::RegCloseKey(key);
-    if (read && subKeys == 0 && values == 0) {
-        ::RegDeleteKeyW(root, path.c_str());
-    }
-}
-
 void ReadDefaultValue(HKEY key, SavedTree& tree)
 {
     SavedKey saved;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,20 +62,21 @@ inline void DeleteKeyTree(HKEY parent, const std::wstring& name)
     ::RegDeleteKeyW(parent, name.c_str());
 }
 
-// RegDeleteKey removes a key that still holds values: asked first.
-inline void DeleteKeyIfEmpty(const char* path)
+// RegDeleteKey removes a key that still holds values: asked first. Wide
+// names, as for DeleteKeyTree.
+inline void DeleteKeyIfEmpty(HKEY root, const std::wstring& path)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (path.empty() || ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return;
     }
     DWORD subKeys = 1;
     DWORD values = 1;
-    const bool read = ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+    const bool read = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
                                          nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     ::RegCloseKey(key);
     if (read && subKeys == 0 && values == 0) {
-        ::RegDeleteKeyA(HKEY_CURRENT_USER, path);
+        ::RegDeleteKeyW(root, path.c_str());
     }
 }
 
@@ -91,7 +93,7 @@ inline void RemoveTestRoot(const std::string& keyName)
     ::MultiByteToWideChar(CP_ACP, 0, keyName.c_str(), static_cast<int>(keyName.size()), wide.data(), n);
     DeleteKeyTree(tests, wide);
     ::RegCloseKey(tests);
-    DeleteKeyIfEmpty(kTestsKey);
+    DeleteKeyIfEmpty(HKEY_CURRENT_USER, std::wstring(std::begin(kTestsKey), std::end(kTestsKey) - 1));
 }
 
 // Whether the process that named a root so still runs; a name that is not

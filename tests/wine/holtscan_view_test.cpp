@@ -43,6 +43,22 @@ LRESULT CALLBACK DestroysOnTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A top-level window of a class of its own, put below the others, so that
+// the walk has read windows before it comes to this one.
+HWND WindowAtTheBottom(WNDPROC proc, const char* className, const char* title)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = className;
+    ::RegisterClassA(&wc);
+    HWND hwnd = ::CreateWindowA(className, title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    if (hwnd)
+        ::SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return hwnd;
+}
+
 class HoltscanViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,16 +120,9 @@ TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListAsItWasAndDrawing)
     ASSERT_TRUE(Draws());
     const std::vector<LPARAM> before = RowData();
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HugeTitleProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HoltscanViewTestHugeTitle";
-    ::RegisterClassA(&wc);
-    HWND huge = ::CreateWindowA(wc.lpszClassName, "huge", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(huge);
     // Below the others, so that the walk has read windows when it throws.
-    ::SetWindowPos(huge, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND huge = WindowAtTheBottom(HugeTitleProc, "HoltscanViewTestHugeTitle", "huge");
+    ASSERT_TRUE(huge);
     ::UpdateWindow(m_parent);
     EXPECT_THROW(m_view->OnUpdate(nullptr, 0, nullptr), std::exception);
     EXPECT_EQ(RowData(), before) << "the list was changed before the walk was over";
@@ -129,16 +138,8 @@ TEST_F(HoltscanViewTest, AFillThatThrowsLeavesTheListAsItWasAndDrawing)
 
 TEST_F(HoltscanViewTest, AViewThatGoesWhileTheWalkReadsATitleIsNotTouchedAfterIt)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DestroysOnTitleProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HoltscanViewTestDestroysOnTitle";
-    ::RegisterClassA(&wc);
-    HWND closer = ::CreateWindowA(wc.lpszClassName, "closer", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    HWND closer = WindowAtTheBottom(DestroysOnTitleProc, "HoltscanViewTestDestroysOnTitle", "closer");
     ASSERT_TRUE(closer);
-    // Below the others, so that the walk has read windows before it.
-    ::SetWindowPos(closer, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     g_destroyOnTitle = m_list;
     // The checked build stops at any use of the view once it is deleted.
     m_view->OnUpdate(nullptr, 0, nullptr);
