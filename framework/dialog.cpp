@@ -159,17 +159,7 @@ LRESULT CDialog::OnInitDialogMessage()
 void CDialog::CenterOverOwner()
 {
     // Centre over the owner, as a template at 0, 0 asks for.
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    RECT ro, rd;
-    if (owner && ::IsWindowVisible(owner))
-        ::GetWindowRect(owner, &ro);
-    else
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
-    ::GetWindowRect(m_hWnd, &rd);
-    const int w = rd.right - rd.left;
-    const int h = rd.bottom - rd.top;
-    ::SetWindowPos(m_hWnd, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
-                   ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::CenterOverOwner(m_hWnd);
 }
 
 bool CToolTipCtrl::Create(CWnd* parent, DWORD style)

@@ -128,7 +128,7 @@ public:
         if (app && !app->m_strAppName.empty())
             ::SetWindowTextA(m_box, app->m_strAppName.c_str());
         ::SetDlgItemTextA(m_box, AFX_IDC_PRINTING_DOCNAME, BoxName(docName).c_str());
-        CenterOver(owner);
+        CenterOverOwner(m_box);
         ::ShowWindow(m_box, SW_SHOW);
         ::UpdateWindow(m_box);
     }
@@ -176,20 +176,6 @@ private:
             return FALSE;
         default: return FALSE;
         }
-    }
-    void CenterOver(HWND owner) const
-    {
-        RECT ro, rb;
-        if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner))
-            ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
-        else
-            ::GetWindowRect(owner, &ro);
-        ::GetWindowRect(m_box, &rb);
-        const int w = rb.right - rb.left;
-        const int h = rb.bottom - rb.top;
-        ::SetWindowPos(m_box, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
-                       ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     handles::EnableWindowGuard m_ownerOff;

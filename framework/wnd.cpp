@@ -540,6 +540,21 @@ void PlaceChild(HWND child, int x, int y, int cx, int cy)
     ::SetWindowPos(child, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CenterOverOwner(HWND popup)
+{
+    HWND owner = ::GetWindow(popup, GW_OWNER);
+    RECT ro, rp;
+    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::GetWindowRect(owner, &ro);
+    else
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
+    ::GetWindowRect(popup, &rp);
+    const int w = rp.right - rp.left;
+    const int h = rp.bottom - rp.top;
+    ::SetWindowPos(popup, nullptr, ro.left + ((ro.right - ro.left) - w) / 2,
+                   ro.top + ((ro.bottom - ro.top) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::string LoadResString(UINT id)
 {
     std::string s;

@@ -181,6 +181,10 @@ const MSG& AfxGetCurrentMessage();
 // changed then costs no window moves.
 void PlaceChild(HWND child, int x, int y, int cx, int cy);
 
+// Centres a popup over its owner, or over the work area while the owner is
+// hidden or minimized (a minimized window's rectangle is off the screen).
+void CenterOverOwner(HWND popup);
+
 // A string resource of the program's module; empty when missing.
 std::string LoadResString(UINT id);
 // Loads a string resource; false when it is missing.
